@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test through CTest.
+# GL and end-to-end tests run on a private Xvfb display with Mesa's software renderer.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps
+
+jobs=2
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j"$jobs"
+
+# A second build of the library and its tests with AddressSanitizer and UndefinedBehaviorSanitizer.
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DHQ_SANITIZE=ON -DHQ_BUILD_TOOLS=OFF >/dev/null
+cmake --build build-sanitize -j"$jobs"
+
+display=""
+for n in $(seq 90 140); do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
+done
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/tmp/harrowquill-xvfb.log 2>&1 &
+xvfb_pid=$!
+trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
+for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+
+export DISPLAY="$display"
+export LIBGL_ALWAYS_SOFTWARE=1
+export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+status=0
+(cd build && ctest --output-on-failure -j"$jobs") || status=1
+(cd build-sanitize && ctest --output-on-failure -j"$jobs") || status=1
+exit $status
