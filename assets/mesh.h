@@ -1,0 +1,27 @@
+// One OBJ model as flat per-vertex arrays: every face corner is its own vertex, no index buffer.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/coldet/coldet.h"
+
+struct Mesh {
+  // Loads modelFolder + name (plain concatenation). Problems are printed; the mesh keeps what it could read.
+  Mesh(const std::string& name, bool collision, bool randomColours);
+
+  CollisionModel3D* collisionModel = nullptr;  // null when loaded without collision
+  std::vector<float> positions;                // 4 per vertex, w = 1
+  std::vector<float> normals;                  // 3 per vertex
+  std::vector<float> texCoords;                // 2 per vertex
+  std::vector<float> colours;                  // 3 per vertex
+  std::map<std::string, std::vector<float>> materials;  // material name -> diffuse colour
+  std::string folder;
+  int positionCount = 0;
+  int vertexCount = 0;  // 3 x face count
+  int faceCount = 0;
+  bool hasMaterialLibrary = false;
+  bool collision = false;
+  bool randomColours = false;
+};
