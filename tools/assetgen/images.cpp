@@ -1,0 +1,3 @@
+#include "assetgen.h"
+
+void generateImages(const std::string&) {}

@@ -1,0 +1,3 @@
+#include "assetgen.h"
+
+void generateModels(const std::string&) {}

@@ -1,0 +1,3 @@
+#include "assetgen.h"
+
+void generateSounds(const std::string&) {}
