@@ -11,15 +11,15 @@ struct Config {
   std::string soundFolder = "undefined";    // "sp": prefix of every sound file path
   int width = 800;
   int height = 600;
-  bool freeCamera = false;    // "fc"
-  bool music = true;          // "music"
-  bool bloom = true;          // "bloom"
-  bool wireframe = false;     // "wf": only decides what the first wireframe toggle does
-  bool transparency = true;   // "trnsp"
+  bool freeCamera = false;   // "fc"
+  bool music = true;         // "music"
+  bool bloom = true;         // "bloom"
+  bool wireframe = false;    // "wf": only decides what the first wireframe toggle does
+  bool transparency = true;  // "trnsp"
 
   // Not read from the file.
   bool shadowSwitch = true;
-  int mipmapMode = 2;  // 1 linear mipmaps, 2 none, 3 nearest mipmap
+  int mipmapMode = 2;            // 1 linear mipmaps, 2 none, 3 nearest mipmap
   bool magFilterSwitch = false;  // on: nearest-neighbour magnification
   bool mouseLook = true;
 };
@@ -32,3 +32,7 @@ Config& config();
 // Reads a configuration file into cfg; keys the file does not hold keep their values.
 // A file that cannot be opened prints "Error opening file " + path and changes nothing.
 void readConfig(Config& cfg, const char* path = kConfigPath);
+
+// A window side of zero or less (or beyond what any GL can allocate) cannot open a window: both sides
+// fall back to 800 x 600 and one line says so. True when it had to fall back.
+bool applyWindowSizeFallback(Config& cfg);

@@ -25,26 +25,42 @@ int toGlfw3Key(int key) {
   if (key == 257) return GLFW_KEY_ESCAPE;
   if (key >= 258 && key <= 282) return GLFW_KEY_F1 + (key - 258);  // F1..F25
   switch (key) {
-    case 283: return GLFW_KEY_UP;
-    case 284: return GLFW_KEY_DOWN;
-    case 285: return GLFW_KEY_LEFT;
-    case 286: return GLFW_KEY_RIGHT;
-    case 287: return GLFW_KEY_LEFT_SHIFT;
-    case 288: return GLFW_KEY_RIGHT_SHIFT;
-    case 289: return GLFW_KEY_LEFT_CONTROL;
-    case 290: return GLFW_KEY_RIGHT_CONTROL;
-    case 291: return GLFW_KEY_LEFT_ALT;
-    case 292: return GLFW_KEY_RIGHT_ALT;
-    case 293: return GLFW_KEY_TAB;
-    case 294: return GLFW_KEY_ENTER;
-    case 295: return GLFW_KEY_BACKSPACE;
-    default: return GLFW_KEY_UNKNOWN;
+    case 283:
+      return GLFW_KEY_UP;
+    case 284:
+      return GLFW_KEY_DOWN;
+    case 285:
+      return GLFW_KEY_LEFT;
+    case 286:
+      return GLFW_KEY_RIGHT;
+    case 287:
+      return GLFW_KEY_LEFT_SHIFT;
+    case 288:
+      return GLFW_KEY_RIGHT_SHIFT;
+    case 289:
+      return GLFW_KEY_LEFT_CONTROL;
+    case 290:
+      return GLFW_KEY_RIGHT_CONTROL;
+    case 291:
+      return GLFW_KEY_LEFT_ALT;
+    case 292:
+      return GLFW_KEY_RIGHT_ALT;
+    case 293:
+      return GLFW_KEY_TAB;
+    case 294:
+      return GLFW_KEY_ENTER;
+    case 295:
+      return GLFW_KEY_BACKSPACE;
+    default:
+      return GLFW_KEY_UNKNOWN;
   }
 }
 
 }  // namespace
 
-int glfwInit() { return ::glfwInit() == GLFW_TRUE ? 1 : 0; }
+int glfwInit() {
+  return ::glfwInit() == GLFW_TRUE ? 1 : 0;
+}
 
 void glfwOpenWindowHint(int target, int hint) {
   WindowState& s = state();
@@ -107,8 +123,7 @@ int glfwGetKey(int key) {
 
 int glfwGetMouseButton(int button) {
   const InjectedInput& in = injectedInput();
-  if (in.active)
-    return button >= 0 && button <= GLFW_MOUSE_BUTTON_LAST && in.mouseButtons[button] ? 1 : 0;
+  if (in.active) return button >= 0 && button <= GLFW_MOUSE_BUTTON_LAST && in.mouseButtons[button] ? 1 : 0;
   if (!state().window || button < 0 || button > GLFW_MOUSE_BUTTON_LAST) return 0;
   return ::glfwGetMouseButton(state().window, button) == GLFW_PRESS ? 1 : 0;
 }
@@ -174,6 +189,8 @@ void injectTime(double seconds) {
   in.time = seconds;
 }
 
-void stopInjecting() { injectedInput() = InjectedInput{}; }
+void stopInjecting() {
+  injectedInput() = InjectedInput{};
+}
 
 }  // namespace glfw2

@@ -1,6 +1,6 @@
 // The GLFW 2.7 calls the game is written against, served by GLFW 3.
-// Key codes are those of 2.7: printable keys are their upper-case characters, Esc is 257, F1..F12 are 258..269.
-// Event polling happens inside glfwSwapBuffers, as with 2.7's automatic polling.
+// Key codes are those of 2.7: printable keys are their upper-case characters, Esc is 257, F1..F12 are
+// 258..269. Event polling happens inside glfwSwapBuffers, as with 2.7's automatic polling.
 #pragma once
 
 namespace glfw2 {
@@ -60,7 +60,8 @@ double glfwGetTime();
 void glfwSetTime(double time);
 
 // Test seam: while injection is on, keys, mouse buttons, the mouse position and (when set) the time come
-// from here instead of the window system, so game logic can be driven frame by frame, with or without a window.
+// from here instead of the window system, so game logic can be driven frame by frame, with or without a
+// window.
 struct InjectedInput {
   bool active = false;
   bool keys[GLFW_KEY_LAST + 1] = {};

@@ -1,0 +1,77 @@
+#include "assets/shader_program.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "platform/glfw2/glfw2.h"
+
+namespace {
+
+constexpr GLsizei kMaxLogLength = 1000;
+
+std::string readWholeFile(const std::string& path) {
+  std::ifstream file(path);
+  if (!file) return std::string();
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// The compiler's reason for a failed compile. The ARB entry point is tried first; a core context may
+// offer it without answering, and a compile error without its reason is no help, so the core call fills in.
+std::string compilerLog(GLuint shader) {
+  typedef void(GLAPIENTRY * InfoLogArb)(GLuint, GLsizei, GLsizei*, GLchar*);
+  auto infoLogArb = reinterpret_cast<InfoLogArb>(glfw2::glfwGetProcAddress("glGetInfoLogARB"));
+  char log[kMaxLogLength + 1] = {};
+  GLsizei length = 0;
+  if (infoLogArb) {
+    infoLogArb(shader, kMaxLogLength, &length, log);
+    glGetError();  // a core context rejects the ARB call with an error of its own; drop it
+  }
+  if (length <= 0 || log[0] == '\0') {
+    length = 0;
+    glGetShaderInfoLog(shader, kMaxLogLength, &length, log);
+  }
+  if (length < 0) length = 0;
+  if (length > kMaxLogLength) length = kMaxLogLength;
+  return std::string(log, static_cast<size_t>(length));
+}
+
+GLuint compileShader(const std::string& source, GLenum type) {
+  GLuint shader = glCreateShader(type);
+  if (shader == 0) {
+    std::printf("Could not create shader object.\n");
+    return 0;
+  }
+  const GLchar* text = source.c_str();
+  GLint length = static_cast<GLint>(source.size());
+  glShaderSource(shader, 1, &text, &length);
+  glCompileShader(shader);
+  GLint status = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+  if (status == 1) return shader;
+  std::printf("Shader compilation failed: %d\n", status);
+  std::printf("compiler_log: %s", compilerLog(shader).c_str());
+  return shader;
+}
+
+}  // namespace
+
+ShaderProgram::ShaderProgram(const std::string& basePath) {
+  std::string vertexSource = readWholeFile(basePath + ".vert");
+  std::string fragmentSource = readWholeFile(basePath + ".frag");
+  vertexShader = compileShader(vertexSource, GL_VERTEX_SHADER);
+  fragmentShader = compileShader(fragmentSource, GL_FRAGMENT_SHADER);
+  program = glCreateProgram();
+  glAttachShader(program, vertexShader);
+  glAttachShader(program, fragmentShader);
+  link();
+}
+
+void ShaderProgram::link() {
+  glLinkProgram(program);
+  GLint status = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &status);
+  if (status != 1) std::printf("Shader linking did not return true: %d\n", status);
+}

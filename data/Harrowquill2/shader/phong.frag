@@ -1,0 +1,96 @@
+#version 150 core
+// Per-pixel Blinn-Phong from every light, a colour texture tinted by the vertex colour, a tangent-space
+// bump map and a filtered shadow-map test.
+const int kMaxLights = 8;
+
+uniform mat4 inverse_view_matrix;
+uniform float in_lightcount;
+uniform vec3 in_lightpos[kMaxLights];
+uniform float in_lightintensity[kMaxLights];
+uniform float in_ambientcoefficient;
+uniform float in_diffusecoefficient;
+uniform float in_specularcoefficient;
+uniform float in_shininess;
+uniform sampler2D in_tex;
+uniform sampler2D in_bump;
+uniform sampler2D in_shadowmap;
+
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_texcoords;
+in vec3 v_color;
+in vec4 v_lightclip;
+
+out vec4 out_color;
+
+// The meshes carry no tangents: build the tangent frame from screen-space derivatives.
+mat3 tangentFrame(vec3 n, vec3 p, vec2 uv) {
+  vec3 dp1 = dFdx(p);
+  vec3 dp2 = dFdy(p);
+  vec2 duv1 = dFdx(uv);
+  vec2 duv2 = dFdy(uv);
+  vec3 dp2perp = cross(dp2, n);
+  vec3 dp1perp = cross(n, dp1);
+  vec3 t = dp2perp * duv1.x + dp1perp * duv2.x;
+  vec3 b = dp2perp * duv1.y + dp1perp * duv2.y;
+  float scale = inversesqrt(max(max(dot(t, t), dot(b, b)), 1e-20));
+  return mat3(t * scale, b * scale, n);
+}
+
+vec3 bumpedNormal(vec3 n) {
+  vec3 bump = texture(in_bump, v_texcoords).rgb;
+  // A plain white bump image means "no bump map"; a real normal map is never white.
+  if (min(bump.r, min(bump.g, bump.b)) > 0.98) return n;
+  vec3 tangentNormal = normalize(bump * 2.0 - 1.0);
+  return normalize(tangentFrame(n, v_world, v_texcoords) * tangentNormal);
+}
+
+// 1 where the light camera sees the fragment unoccluded, 0 in full shadow; soft at the edges.
+float lightVisibility(vec3 n) {
+  // With shadows off no depth texture is bound here: nothing shades.
+  ivec2 size = textureSize(in_shadowmap, 0);
+  if (size.x < 2 || v_lightclip.w <= 0.0) return 1.0;
+  vec3 ndc = v_lightclip.xyz / v_lightclip.w;
+  if (any(greaterThan(abs(ndc), vec3(1.0)))) return 1.0;
+  vec3 coord = ndc * 0.5 + 0.5;
+  vec2 texel = 1.0 / vec2(size);
+  // Perspective depth is dense near the light: scale the bias with the slope and the distance.
+  float bias = 0.0008 + 0.002 * (1.0 - abs(n.y));
+  vec2 f = fract(coord.xy / texel - 0.5);
+  vec2 base = (floor(coord.xy / texel - 0.5) + 0.5) * texel;
+  float lit[4];
+  for (int i = 0; i < 4; ++i) {
+    vec2 offset = vec2(float(i & 1), float(i >> 1)) * texel;
+    float occluder = textureLod(in_shadowmap, base + offset, 0.0).r;
+    lit[i] = coord.z - bias > occluder ? 0.0 : 1.0;
+  }
+  return mix(mix(lit[0], lit[1], f.x), mix(lit[2], lit[3], f.x), f.y);
+}
+
+void main() {
+  vec4 texel = texture(in_tex, v_texcoords);
+  vec3 albedo = texel.rgb * v_color;
+  vec3 n = normalize(v_normal);
+  mat4 placement = transpose(inverse_view_matrix);
+  vec3 eye = placement[3].xyz;
+  vec3 toEye = normalize(eye - v_world);
+  if (!gl_FrontFacing) n = -n;
+  n = bumpedNormal(n);
+
+  float shade = mix(0.45, 1.0, lightVisibility(n));
+  vec3 diffuse = vec3(0.0);
+  vec3 specular = vec3(0.0);
+  int count = min(int(in_lightcount + 0.5), kMaxLights);
+  for (int i = 0; i < count; ++i) {
+    vec3 toLight = normalize(in_lightpos[i] - v_world);
+    float lambert = max(dot(n, toLight), 0.0);
+    diffuse += in_lightintensity[i] * lambert * albedo;
+    if (lambert > 0.0) {
+      vec3 halfway = normalize(toLight + toEye);
+      specular += vec3(in_lightintensity[i] * pow(max(dot(n, halfway), 0.0), max(in_shininess, 1.0)));
+    }
+  }
+  vec3 colour = in_ambientcoefficient * albedo +
+                shade * (in_diffusecoefficient * diffuse + in_specularcoefficient * specular * 0.5);
+  out_color = vec4(colour, texel.a);
+}

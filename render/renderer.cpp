@@ -1,0 +1,203 @@
+#include "render/renderer.h"
+
+#include <cstdio>
+
+#include "platform/glfw2/glfw2.h"
+
+namespace {
+
+constexpr const char* kShaderFolder = "../Harrowquill2/shader/";
+
+void checkFramebuffer(const char* message) {
+  GLenum status = glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT);
+  if (status != GL_FRAMEBUFFER_COMPLETE_EXT) std::printf("%s%u\n", message, status);
+}
+
+ShaderProgram* loadPostProgram(const char* name) {
+  auto* program = new ShaderProgram(std::string(kShaderFolder) + name);
+  glBindFragDataLocation(program->program, 0, "out_color");
+  program->link();
+  return program;
+}
+
+GLuint createArrayBuffer(const float* data, GLsizeiptr bytes) {
+  GLuint buffer = 0;
+  glGenBuffers(1, &buffer);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  glBufferData(GL_ARRAY_BUFFER, bytes, data, GL_STATIC_DRAW);
+  return buffer;
+}
+
+void pointAttribute(GLint location, GLint components) {
+  if (location < 0) return;  // a program without this input; nothing to point
+  glVertexAttribPointer(static_cast<GLuint>(location), components, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glEnableVertexAttribArray(static_cast<GLuint>(location));
+}
+
+}  // namespace
+
+bool Renderer::init(int windowWidth, int windowHeight) {
+  width = windowWidth;
+  height = windowHeight;
+  if (!openWindow()) return false;
+  printContextLines();
+  glewExperimental = GL_TRUE;  // core profile: GLEW must not judge entry points by the extension string
+  GLenum glewStatus = glewInit();
+  if (glewStatus != 0) std::printf("GLEW INIT ERROR %s", glewGetErrorString(glewStatus));
+
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_TEXTURE_2D);  // refused by a core context; the error is dropped below
+  loadFramebufferEntryPoints();
+
+  sceneColorTex = createColorTexture();
+  copyTexA = createColorTexture();
+  copyTexB = createColorTexture();
+  shadowColorTex = createColorTexture();
+  glBindTexture(GL_TEXTURE_2D, shadowColorTex);
+  glGenerateMipmapEXT(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  createShadowTarget();
+  createSceneTarget();
+  glGetError();
+  glBindVertexArray =
+      reinterpret_cast<PFNGLBINDVERTEXARRAYPROC>(glfw2::glfwGetProcAddress("glBindVertexArray"));
+  glGenVertexArrays =
+      reinterpret_cast<PFNGLGENVERTEXARRAYSPROC>(glfw2::glfwGetProcAddress("glGenVertexArrays"));
+
+  loadPostPrograms();
+  createBloomTarget();
+  createQuad();
+  return true;
+}
+
+bool Renderer::openWindow() {
+  if (!glfw2::glfwInit()) {
+    std::printf("Could not initialise GLFW: no display to open the window on\n");
+    return false;
+  }
+  glfw2::glfwOpenWindowHint(glfw2::GLFW_OPENGL_VERSION_MAJOR, 3);
+  glfw2::glfwOpenWindowHint(glfw2::GLFW_OPENGL_VERSION_MINOR, 2);
+  glfw2::glfwOpenWindowHint(glfw2::GLFW_OPENGL_PROFILE, glfw2::GLFW_OPENGL_CORE_PROFILE);
+  if (!glfw2::glfwOpenWindow(width, height, 0, 0, 0, 0, 24, 8, glfw2::GLFW_WINDOW)) {
+    std::printf("Could not open a %d x %d window with an OpenGL 3.2 core context\n", width, height);
+    return false;
+  }
+  return true;
+}
+
+void Renderer::printContextLines() const {
+  const GLubyte* version = glGetString(GL_VERSION);
+  std::printf("OpenGL Version: %s\n", version ? reinterpret_cast<const char*>(version) : "");
+  GLint profile = 0;
+  glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
+  if (profile == GL_CONTEXT_CORE_PROFILE_BIT)
+    std::printf("Having a core-profile\n");
+  else
+    std::printf("Having a compatibility-profile\n");
+}
+
+// The framebuffer calls go through the EXT names, fetched from the window system rather than trusted
+// to whatever glewInit found for them.
+void Renderer::loadFramebufferEntryPoints() const {
+  auto fetch = [](const char* name) { return glfw2::glfwGetProcAddress(name); };
+  glGenFramebuffersEXT = reinterpret_cast<PFNGLGENFRAMEBUFFERSEXTPROC>(fetch("glGenFramebuffersEXT"));
+  glBindFramebufferEXT = reinterpret_cast<PFNGLBINDFRAMEBUFFEREXTPROC>(fetch("glBindFramebufferEXT"));
+  glFramebufferTexture2DEXT =
+      reinterpret_cast<PFNGLFRAMEBUFFERTEXTURE2DEXTPROC>(fetch("glFramebufferTexture2DEXT"));
+  glGenRenderbuffersEXT = reinterpret_cast<PFNGLGENRENDERBUFFERSEXTPROC>(fetch("glGenRenderbuffersEXT"));
+  glBindRenderbufferEXT = reinterpret_cast<PFNGLBINDRENDERBUFFEREXTPROC>(fetch("glBindRenderbufferEXT"));
+  glRenderbufferStorageEXT =
+      reinterpret_cast<PFNGLRENDERBUFFERSTORAGEEXTPROC>(fetch("glRenderbufferStorageEXT"));
+  glCheckFramebufferStatusEXT =
+      reinterpret_cast<PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC>(fetch("glCheckFramebufferStatusEXT"));
+  glFramebufferRenderbufferEXT =
+      reinterpret_cast<PFNGLFRAMEBUFFERRENDERBUFFEREXTPROC>(fetch("glFramebufferRenderbufferEXT"));
+  glGenerateMipmapEXT = reinterpret_cast<PFNGLGENERATEMIPMAPEXTPROC>(fetch("glGenerateMipmapEXT"));
+}
+
+GLuint Renderer::createColorTexture() const {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return texture;
+}
+
+void Renderer::createShadowTarget() {
+  glGenTextures(1, &shadowDepthTex);
+  glBindTexture(GL_TEXTURE_2D, shadowDepthTex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, width, height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_BYTE,
+               nullptr);
+  glGenerateMipmapEXT(GL_TEXTURE_2D);
+  glGenFramebuffersEXT(1, &shadowFbo);
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, shadowFbo);
+  glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_TEXTURE_2D, shadowDepthTex, 0);
+  glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, shadowColorTex, 0);
+  checkFramebuffer("Error creating shadowmapping FBO: ");
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+}
+
+void Renderer::createSceneTarget() {
+  glGenRenderbuffersEXT(1, &sceneDepthRb);
+  glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, sceneDepthRb);
+  glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT, width, height);
+  glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, 0);
+  glGenFramebuffersEXT(1, &sceneFbo);
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sceneFbo);
+  glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, sceneColorTex, 0);
+  glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT,
+                               sceneDepthRb);
+  checkFramebuffer("Error creating FBO: ");
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+}
+
+void Renderer::loadPostPrograms() {
+  bloomProgram = loadPostProgram("bloom");
+  bloomVertProgram = loadPostProgram("bloom_vert");
+  bloomFilterProgram = loadPostProgram("bloomfilter");
+  mixProgram = loadPostProgram("mixtextures");
+  radialBlurProgram = loadPostProgram("radialblur");
+  primitiveProgram = new ShaderProgram(std::string(kShaderFolder) + "primitiveshader");
+}
+
+void Renderer::createBloomTarget() {
+  glGenFramebuffersEXT(1, &bloomFbo);
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, bloomFbo);
+  bloomColorTex = createColorTexture();
+  glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, bloomColorTex, 0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  GLuint depth = 0;
+  glGenRenderbuffersEXT(1, &depth);
+  glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, depth);
+  glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT, width, height);
+  glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, 0);
+  glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, depth);
+  checkFramebuffer("Error creating bloom FBO: ");
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+}
+
+void Renderer::createQuad() {
+  static const float kColors[18] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+  static const float kPositions[24] = {1,  1,  -1, 1, -1, 1,  -1, 1, -1, -1, -1, 1,
+                                       -1, -1, -1, 1, 1,  -1, -1, 1, 1,  1,  -1, 1};
+  static const float kTexCoords[12] = {1, 1, 0, 1, 0, 0, 0, 0, 1, 0, 1, 1};
+  glGenVertexArrays(1, &quadVao);
+  glBindVertexArray(quadVao);
+  GLuint program = bloomProgram->program;
+  createArrayBuffer(kColors, sizeof(kColors));
+  pointAttribute(glGetAttribLocation(program, "in_color"), 3);
+  createArrayBuffer(kPositions, sizeof(kPositions));
+  pointAttribute(glGetAttribLocation(program, "in_position"), 4);
+  createArrayBuffer(kTexCoords, sizeof(kTexCoords));
+  pointAttribute(glGetAttribLocation(program, "in_texcoords"), 2);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glBindVertexArray(0);
+}
