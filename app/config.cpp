@@ -1,0 +1,185 @@
+// Reading "../Harrowquill2/config.cfg": whitespace-separated tokens, a key recognised by the first
+// characters of a token, numbers read like "%d" / "%f", folder prefixes read from the rest of the line.
+#include "app/config.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+
+namespace {
+
+// The classic reader scans into a 64-character buffer: at most 63 characters and the terminating zero.
+constexpr size_t kTokenBufferSize = 64;
+constexpr size_t kMaxTokenLength = kTokenBufferSize - 1;
+
+constexpr int kFallbackWidth = 800;
+constexpr int kFallbackHeight = 600;
+// Larger than any GL implementation allows for a render target; such a window could never be drawn.
+constexpr int kMaxWindowSide = 16384;
+
+// The white space of "%s" in the C locale. A NUL byte is not white space: it is part of a word.
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool startsWith(const std::string& token, const char* key) {
+  return token.compare(0, std::strlen(key), key) == 0;
+}
+
+// The whole file in memory, so that the reader can look ahead as far as it needs and never depends on
+// the one character of push-back a FILE stream guarantees.
+//
+// Words longer than the 63-character buffer: the token keeps the word's first 63 characters and the rest
+// of the word is dropped. Only a token's first characters decide its key, and a dropped tail can never
+// start a token of its own, so the middle of a long word (say the 64th character onwards of junk that
+// happens to read "mp...") is never taken for a key the file does not hold.
+class ConfigScanner {
+ public:
+  explicit ConfigScanner(std::string text) : text_(std::move(text)) {}
+
+  // The next word, cut to 63 characters; false at the end of the file.
+  bool nextToken(std::string& token) {
+    skipBlanks();
+    if (atEnd()) return false;
+    const size_t start = pos_;
+    skipWord();
+    token.assign(text_, start, std::min(pos_ - start, kMaxTokenLength));
+    return true;
+  }
+
+  // "%d": skips white space, line ends included, then consumes only the number. Out-of-range values are
+  // clamped to the int range as strtol clamps to long. Without a number nothing but the white space is
+  // consumed and value keeps what it had, so the text is read again as the next token.
+  void readInt(int& value) {
+    skipBlanks();
+    const char* start = text_.c_str() + pos_;
+    char* end = nullptr;
+    const long number = std::strtol(start, &end, 10);
+    if (end == start) return;
+    pos_ += static_cast<size_t>(end - start);
+    value = number < INT_MIN ? INT_MIN : number > INT_MAX ? INT_MAX : static_cast<int>(number);
+  }
+
+  // "%f", with the same rules as readInt. Out of range gives what strtof gives (infinity or zero).
+  bool readFloat(float& value) {
+    skipBlanks();
+    const char* start = text_.c_str() + pos_;
+    char* end = nullptr;
+    const float number = std::strtof(start, &end);
+    if (end == start) return false;
+    pos_ += static_cast<size_t>(end - start);
+    value = number;
+    return true;
+  }
+
+  // The rest of the line as fgets reads it into the 64-character buffer (at most 63 characters, the line
+  // end included when it fits); value becomes its first word. When the line is longer, what follows is
+  // read as further tokens, except that a word cut by the buffer loses its tail (see above). A line with
+  // no word, or the end of the file, keeps value; of several words the first one counts.
+  void readPath(std::string& value) {
+    if (atEnd()) return;
+    const size_t start = pos_;
+    while (!atEnd() && pos_ - start < kMaxTokenLength) {
+      if (text_[pos_++] == '\n') break;
+    }
+    std::string line(text_, start, pos_ - start);
+    const bool cutInsideWord = !atEnd() && !isBlank(text_[pos_ - 1]) && !isBlank(text_[pos_]);
+    if (cutInsideWord) skipWord();
+    line.resize(std::min(line.size(), line.find('\0')));  // the buffer is read back as a C string
+    const size_t wordStart = line.find_first_not_of(" \t\n\v\f\r");
+    if (wordStart == std::string::npos) return;
+    const size_t wordEnd = line.find_first_of(" \t\n\v\f\r", wordStart);
+    value = line.substr(wordStart, wordEnd == std::string::npos ? std::string::npos : wordEnd - wordStart);
+  }
+
+ private:
+  bool atEnd() const { return pos_ >= text_.size(); }
+  void skipBlanks() {
+    while (!atEnd() && isBlank(text_[pos_])) ++pos_;
+  }
+  void skipWord() {
+    while (!atEnd() && !isBlank(text_[pos_])) ++pos_;
+  }
+
+  std::string text_;
+  size_t pos_ = 0;
+};
+
+bool readWholeFile(const char* path, std::string& text) {
+  std::FILE* file = std::fopen(path, "r");
+  if (!file) return false;
+  char chunk[4096];
+  size_t count = 0;
+  while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, count);
+  std::fclose(file);
+  return true;
+}
+
+// "fc" and "wf": on only for exactly 1. A missing number keeps the switch as it was.
+void readSwitchOnWhenOne(ConfigScanner& in, bool& value) {
+  float number = 0.0f;
+  if (in.readFloat(number)) value = number == 1.0f;
+}
+
+// "music", "bloom" and "trnsp": on for any number but 0.
+void readSwitchOnWhenNonZero(ConfigScanner& in, bool& value) {
+  float number = 0.0f;
+  if (in.readFloat(number)) value = number != 0.0f;
+}
+
+// No token can begin with two keys, so the order of the tests does not matter.
+void readValueOfKey(const std::string& token, ConfigScanner& in, Config& cfg) {
+  if (startsWith(token, "mp")) {
+    in.readPath(cfg.modelFolder);
+  } else if (startsWith(token, "tp")) {
+    in.readPath(cfg.textureFolder);
+  } else if (startsWith(token, "sp")) {
+    in.readPath(cfg.soundFolder);
+  } else if (startsWith(token, "width")) {
+    in.readInt(cfg.width);
+  } else if (startsWith(token, "height")) {
+    in.readInt(cfg.height);
+  } else if (startsWith(token, "fc")) {
+    readSwitchOnWhenOne(in, cfg.freeCamera);
+  } else if (startsWith(token, "music")) {
+    readSwitchOnWhenNonZero(in, cfg.music);
+  } else if (startsWith(token, "bloom")) {
+    readSwitchOnWhenNonZero(in, cfg.bloom);
+  } else if (startsWith(token, "wf")) {
+    readSwitchOnWhenOne(in, cfg.wireframe);
+  } else if (startsWith(token, "trnsp")) {
+    readSwitchOnWhenNonZero(in, cfg.transparency);
+  }
+}
+
+}  // namespace
+
+Config& config() {
+  static Config instance;
+  return instance;
+}
+
+void readConfig(Config& cfg, const char* path) {
+  std::string text;
+  if (!readWholeFile(path, text)) {
+    std::printf("Error opening file %s\n", path);
+    return;
+  }
+  ConfigScanner in(std::move(text));
+  std::string token;
+  while (in.nextToken(token)) readValueOfKey(token, in, cfg);
+}
+
+bool applyWindowSizeFallback(Config& cfg) {
+  const auto usable = [](int side) { return side > 0 && side <= kMaxWindowSide; };
+  if (usable(cfg.width) && usable(cfg.height)) return false;
+  std::printf("Window size %dx%d cannot be used, using %dx%d\n", cfg.width, cfg.height, kFallbackWidth,
+              kFallbackHeight);
+  cfg.width = kFallbackWidth;
+  cfg.height = kFallbackHeight;
+  return true;
+}

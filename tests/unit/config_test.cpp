@@ -1,0 +1,310 @@
+// Guards the configuration reader against misreading a file: a key taken by the wrong characters, a
+// number that eats the next key, a folder line that stops too early or too late, a long word or junk that
+// overflows the token buffer or conjures a key the file does not hold, and a window size that cannot open.
+#include "app/config.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What the file can set, with the defaults of a fresh Config.
+struct Expected {
+  std::string modelFolder = "undefined";
+  std::string textureFolder = "undefined";
+  std::string soundFolder = "undefined";
+  int width = 800;
+  int height = 600;
+  bool freeCamera = false;
+  bool music = true;
+  bool bloom = true;
+  bool wireframe = false;
+  bool transparency = true;
+};
+
+struct ConfigCase {
+  const char* name;
+  std::string file;
+  Expected expected;
+};
+
+std::string tempPath(const std::string& name) {
+  return ::testing::TempDir() + "harrowquill_config_" + name;
+}
+
+std::string writeFile(const std::string& name, const std::string& content) {
+  const std::string path = tempPath(name);
+  std::ofstream(path, std::ios::binary) << content;
+  return path;
+}
+
+// Reads the file into a fresh Config and returns what was printed.
+std::string readInto(Config& cfg, const std::string& path) {
+  ::testing::internal::CaptureStdout();
+  readConfig(cfg, path.c_str());
+  std::fflush(stdout);
+  return ::testing::internal::GetCapturedStdout();
+}
+
+void expectConfig(const Config& cfg, const Expected& e, const char* name) {
+  SCOPED_TRACE(name);
+  EXPECT_EQ(cfg.modelFolder, e.modelFolder);
+  EXPECT_EQ(cfg.textureFolder, e.textureFolder);
+  EXPECT_EQ(cfg.soundFolder, e.soundFolder);
+  EXPECT_EQ(cfg.width, e.width);
+  EXPECT_EQ(cfg.height, e.height);
+  EXPECT_EQ(cfg.freeCamera, e.freeCamera);
+  EXPECT_EQ(cfg.music, e.music);
+  EXPECT_EQ(cfg.bloom, e.bloom);
+  EXPECT_EQ(cfg.wireframe, e.wireframe);
+  EXPECT_EQ(cfg.transparency, e.transparency);
+}
+
+Expected with(void (*change)(Expected&)) {
+  Expected e;
+  change(e);
+  return e;
+}
+
+void runCases(const std::vector<ConfigCase>& cases) {
+  for (const ConfigCase& c : cases) {
+    Config cfg;
+    const std::string printed = readInto(cfg, writeFile(c.name, c.file));
+    expectConfig(cfg, c.expected, c.name);
+    EXPECT_EQ(printed, "") << c.name;
+  }
+}
+
+TEST(ConfigReader, SwitchValues) {
+  runCases({
+      {"fc_1", "fc 1", with([](Expected& e) { e.freeCamera = true; })},
+      {"fc_1_0", "fc 1.0", with([](Expected& e) { e.freeCamera = true; })},
+      {"fc_2", "fc 1\nfc 2", Expected{}},
+      {"fc_0_5", "fc 1\nfc 0.5", Expected{}},
+      {"wf_1", "wf 1", with([](Expected& e) { e.wireframe = true; })},
+      {"wf_3", "wf 1 wf 3", Expected{}},
+      {"music_0_5", "music 0 music 0.5", Expected{}},
+      {"music_0", "music 0", with([](Expected& e) { e.music = false; })},
+      {"music_0_0", "music 0.0", with([](Expected& e) { e.music = false; })},
+      {"bloom_0", "bloom 0", with([](Expected& e) { e.bloom = false; })},
+      {"bloom_neg", "bloom 0 bloom -2", Expected{}},
+      {"trnsp_0", "trnsp 0", with([](Expected& e) { e.transparency = false; })},
+      {"all_off", "fc 0 music 0 bloom 0 wf 0 trnsp 0", with([](Expected& e) {
+         e.music = false;
+         e.bloom = false;
+         e.transparency = false;
+       })},
+      {"key_by_prefix", "musicbox 0 bloomy 0 fcx 1 wfoo 1 trnspX 0", with([](Expected& e) {
+         e.music = false;
+         e.bloom = false;
+         e.freeCamera = true;
+         e.wireframe = true;
+         e.transparency = false;
+       })},
+  });
+}
+
+TEST(ConfigReader, ShippedFile) {
+  Config cfg;
+  const std::string printed = readInto(cfg, std::string(HQ_SOURCE_DIR) + "/data/Harrowquill2/config.cfg");
+  EXPECT_EQ(printed, "");
+  expectConfig(cfg, with([](Expected& e) {
+                 e.modelFolder = "../Harrowquill2/models/";
+                 e.textureFolder = "../Harrowquill2/textures/";
+                 e.soundFolder = "../Harrowquill2/sounds/";
+               }),
+               "shipped");
+}
+
+TEST(ConfigReader, NumberKeys) {
+  runCases({
+      {"width_x", "widthX 1280", with([](Expected& e) { e.width = 1280; })},
+      {"one_line", "width 1024 height 768", with([](Expected& e) {
+         e.width = 1024;
+         e.height = 768;
+       })},
+      {"no_space_after_number", "width 1024height 768", with([](Expected& e) {
+         e.width = 1024;
+         e.height = 768;
+       })},
+      {"number_on_later_line", "width\n\n   640\nheight\t\r\n480", with([](Expected& e) {
+         e.width = 640;
+         e.height = 480;
+       })},
+      {"last_wins", "width 1 width 2\nwidth 3", with([](Expected& e) { e.width = 3; })},
+      // "%d" stops at the point; the rest is a token that is no key.
+      {"fraction", "width 12.5 height 7", with([](Expected& e) {
+         e.width = 12;
+         e.height = 7;
+       })},
+      {"signed", "width -5 height +7", with([](Expected& e) {
+         e.width = -5;
+         e.height = 7;
+       })},
+      // No number: the value stays and the text is the next token.
+      {"followed_by_key", "width music 0", with([](Expected& e) { e.music = false; })},
+      {"followed_by_word", "width 1024 height abc 5", with([](Expected& e) { e.width = 1024; })},
+      {"lone_sign", "width - height 5", with([](Expected& e) { e.height = 5; })},
+      {"at_eof", "width 1024 height", with([](Expected& e) { e.width = 1024; })},
+      {"switch_followed_by_key", "fc wf 1", with([](Expected& e) { e.wireframe = true; })},
+      {"switch_at_eof", "music", Expected{}},
+      // Out of range: clamped as strtol clamps; floats saturate to infinity.
+      {"huge_int", "width 99999999999999999999999 height -99999999999", with([](Expected& e) {
+         e.width = INT_MAX;
+         e.height = INT_MIN;
+       })},
+      {"huge_float", "fc 1 fc 1e39 music 1e39 bloom 1e-60", with([](Expected& e) { e.bloom = false; })},
+  });
+}
+
+TEST(ConfigReader, PathKeys) {
+  runCases({
+      {"three_folders", "mp ../m/\ntp ../t/\nsp ../s/\n", with([](Expected& e) {
+         e.modelFolder = "../m/";
+         e.textureFolder = "../t/";
+         e.soundFolder = "../s/";
+       })},
+      // A word that merely begins with "mp" is the key and swallows its line.
+      {"mpeg", "mpeg width 1024\nheight 700", with([](Expected& e) {
+         e.modelFolder = "width";
+         e.height = 700;
+       })},
+      {"several_words", "sp ../a/ ../b/ width 10\nwidth 11", with([](Expected& e) {
+         e.soundFolder = "../a/";
+         e.width = 11;
+       })},
+      {"no_word_keeps", "mp ../a/\nmp   \nwidth 5", with([](Expected& e) {
+         e.modelFolder = "../a/";
+         e.width = 5;
+       })},
+      {"at_eof_keeps", "mp ../a/\nmp", with([](Expected& e) { e.modelFolder = "../a/"; })},
+      {"value_not_a_key", "mp music\nmusic 1", with([](Expected& e) { e.modelFolder = "music"; })},
+      {"glued_value_is_lost", "mp../a/\nwidth 9", with([](Expected& e) { e.width = 9; })},
+      {"crlf", "mp ../m/\r\nwidth 5\r\n", with([](Expected& e) {
+         e.modelFolder = "../m/";
+         e.width = 5;
+       })},
+      // The 63 characters after the key end exactly between words: what follows is read as tokens.
+      {"line_cut_between_words", "mp ../x/" + std::string(57, ' ') + "width 9\n", with([](Expected& e) {
+         e.modelFolder = "../x/";
+         e.width = 9;
+       })},
+      // The cut falls inside a word: its tail is dropped, never read as the key "mp".
+      {"line_cut_inside_word", "mp " + std::string(70, 'a') + "mp/x height 5\n", with([](Expected& e) {
+         e.modelFolder = std::string(62, 'a');
+         e.height = 5;
+       })},
+      {"line_cut_inside_later_word", "tp ../t/ " + std::string(60, 'q') + "width 3\n",
+       with([](Expected& e) { e.textureFolder = "../t/"; })},
+  });
+}
+
+TEST(ConfigReader, FilesThatSetNothing) {
+  runCases({
+      {"empty", "", Expected{}},
+      {"blank", " \n\t\r\n  \n", Expected{}},
+      {"no_keys", "hello world 42 Width 5 HEIGHT 7 Mp x MUSIC 0 f c 1 w f 1 # mp", Expected{}},
+  });
+}
+
+TEST(ConfigReader, LongTokensAndJunk) {
+  const std::string tenMegabytes(10 * 1024 * 1024, 'z');
+  runCases({
+      // The 64th character onwards of a long word is not a fresh token.
+      {"key_at_64th_char", std::string(63, 'x') + "mp/phantom/\nwidth 640",
+       with([](Expected& e) { e.width = 640; })},
+      {"number_key_at_64th_char", std::string(63, 'x') + "width 5", Expected{}},
+      {"key_far_inside_word", std::string(200, 'x') + "music 0 bloom 0",
+       with([](Expected& e) { e.bloom = false; })},
+      {"ten_megabyte_token", tenMegabytes + " width 640", with([](Expected& e) { e.width = 640; })},
+      {"ten_megabyte_key", "width" + tenMegabytes + " 77", with([](Expected& e) { e.width = 77; })},
+      {"ten_megabyte_number", "width " + std::string(10 * 1024 * 1024, '9') + " height 5",
+       with([](Expected& e) {
+         e.width = INT_MAX;
+         e.height = 5;
+       })},
+      {"ten_megabyte_path", "sp " + tenMegabytes + "\nheight 5", with([](Expected& e) {
+         e.soundFolder = std::string(62, 'z');
+         e.height = 5;
+       })},
+      // A NUL byte belongs to its word, and the folder buffer is read back as a C string.
+      {"nul_inside_key", std::string("m\0p x\nw\0idth 5\n", 15), Expected{}},
+      {"nul_before_key", std::string("\0music 0", 8), Expected{}},
+      {"nul_in_path", std::string("mp ../a\0b/ c\nmp \0x\n", 19),
+       with([](Expected& e) { e.modelFolder = "../a"; })},
+  });
+}
+
+TEST(ConfigReader, RandomBinaryJunkNeverCrashes) {
+  std::string junk;
+  unsigned state = 12345;
+  for (int i = 0; i < 200000; ++i) {
+    state = state * 1103515245u + 12345u;
+    junk += static_cast<char>(state >> 16);
+  }
+  // Keys sprinkled into the junk are still found or swallowed, but reading always ends.
+  for (const char* key : {"mp ", "width ", "fc ", "music 0x", "sp\n"}) junk.insert(junk.size() / 3, key);
+  Config cfg;
+  readInto(cfg, writeFile("binary_junk", junk));
+  SUCCEED();
+}
+
+TEST(ConfigReader, MissingFileSaysSoAndKeepsDefaults) {
+  const std::string path = tempPath("does_not_exist.cfg");
+  std::remove(path.c_str());
+  Config cfg;
+  EXPECT_EQ(readInto(cfg, path), "Error opening file " + path + "\n");
+  expectConfig(cfg, Expected{}, "missing");
+}
+
+TEST(ConfigReader, KeysTheFileLacksKeepEarlierValues) {
+  Config cfg;
+  cfg.width = 1234;
+  cfg.modelFolder = "../before/";
+  readInto(cfg, writeFile("partial", "height 5"));
+  EXPECT_EQ(cfg.width, 1234);
+  EXPECT_EQ(cfg.modelFolder, "../before/");
+  EXPECT_EQ(cfg.height, 5);
+}
+
+TEST(WindowSizeFallback, UnusableSizesFallBackWithOneLine) {
+  struct SizeCase {
+    int width, height;
+    bool fallsBack;
+  };
+  const SizeCase cases[] = {
+      {800, 600, false}, {1, 1, false},     {16384, 16384, false}, {0, 600, true},       {800, 0, true},
+      {-1, -1, true},    {-800, 600, true}, {16385, 600, true},    {800, INT_MAX, true}, {INT_MIN, 5, true},
+  };
+  for (const SizeCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    Config cfg;
+    cfg.width = c.width;
+    cfg.height = c.height;
+    ::testing::internal::CaptureStdout();
+    const bool fellBack = applyWindowSizeFallback(cfg);
+    std::fflush(stdout);
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(fellBack, c.fallsBack);
+    if (c.fallsBack) {
+      EXPECT_EQ(cfg.width, 800);
+      EXPECT_EQ(cfg.height, 600);
+      EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1);
+      EXPECT_EQ(printed.back(), '\n');
+      EXPECT_NE(printed.find("800x600"), std::string::npos);
+    } else {
+      EXPECT_EQ(cfg.width, c.width);
+      EXPECT_EQ(cfg.height, c.height);
+      EXPECT_EQ(printed, "");
+    }
+  }
+}
+
+}  // namespace
