@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Guards the start-up sequence of the real binary: the console lines and their order, the window size
+# from the configuration (and its default without one), and a clean exit when the window is closed.
+source "$(dirname "$0")/lib.sh"
+
+expect_start() {
+  local config_text="$1" expected_size="$2" first_line="$3"
+  rm -rf "$WORK/bin" "$WORK/Harrowquill2"
+  make_game_folder "$config_text"
+  start_game
+  local window
+  window=$(wait_window)
+  wait_output "---NEW RACE---"
+  [ "$(window_size "$window")" = "$expected_size" ] || fail "window is $(window_size "$window"), expected $expected_size"
+  close_and_wait "$window"
+  [ "$EXIT_CODE" = "0" ] || fail "exit code $EXIT_CODE after closing the window"
+
+  mapfile -t lines < "$WORK/out.txt"
+  local i=0
+  if [ -n "$first_line" ]; then
+    [ "${lines[0]}" = "$first_line" ] || fail "first line '${lines[0]}', expected '$first_line'"
+    i=1
+  fi
+  [[ "${lines[$i]}" == "OpenGL Version: "* ]] || fail "expected the version line, got '${lines[$i]}'"
+  [ "${lines[$((i + 1))]}" = "Having a core-profile" ] || fail "expected the profile line, got '${lines[$((i + 1))]}'"
+  [ "${lines[$((i + 2))]}" = "---NEW RACE---" ] || fail "expected the race line next, got '${lines[$((i + 2))]}'"
+  [ "$(grep -c -- '---NEW RACE---' "$WORK/out.txt")" = "1" ] || fail "the race line was printed more than once"
+}
+
+expect_start "$(shipped_config)" "800x600" ""
+expect_start "" "800x600" "Error opening file ../Harrowquill2/config.cfg"
+expect_start "$(shipped_config | sed 's/width 800 height 600/width 1024 height 768/')" "1024x768" ""
+echo "startup: ok"
