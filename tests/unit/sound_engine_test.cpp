@@ -229,6 +229,52 @@ TEST(SoundEngine, BadFileGivesSilentHandleAndOneLine) {
   destroySoundEngine(engine);
 }
 
+long residentKilobytes() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// A long session plays one-shots for hours: sources, handle records and memory must stop growing once
+// the number of sounds overlapping stops growing. A burst beyond OpenAL's source limit must drop
+// sounds, not crash, and leave the engine working.
+TEST(SoundEngine, ThousandsOfOneShotsStayFlat) {
+  SoundEngine* engine = createSoundEngine();
+  ASSERT_NE(engine, nullptr);
+  auto playClicks = [&](int count, double gapSeconds) {
+    for (int i = 0; i < count; ++i) {
+      engine->play2D(path("click.ogg"), false, false);
+      if (gapSeconds > 0) sleepSeconds(gapSeconds);
+    }
+  };
+  playClicks(500, 0.0005);
+  const long residentBefore = residentKilobytes();
+  const int sourcesBefore = engine->createdSources;
+  playClicks(6000, 0.0005);
+  const long residentAfter = residentKilobytes();
+  const int sourcesAfter = engine->createdSources;
+
+  playClicks(400, 0.0);  // 400 at once: more than OpenAL Soft's 256 sources
+  const int sourcesAtBurst = engine->createdSources;
+  sleepSeconds(0.2);
+  engine->update();
+  const int busyAfterBurst = engine->busySources();
+  Sound* afterBurst = engine->play2D(path("click.ogg"), false, false);
+
+  std::printf("sources after 500 plays %d, after 6500 %d, at a 400-play burst %d; busy after it %d\n",
+              sourcesBefore, sourcesAfter, sourcesAtBurst, busyAfterBurst);
+  std::printf("resident %ld kB after 500 plays, %ld kB after 6500; %zu handle records\n", residentBefore,
+              residentAfter, engine->sounds.size());
+  EXPECT_LE(sourcesAfter, 256);
+  EXPECT_LE(sourcesAtBurst, 256);
+  EXPECT_EQ(busyAfterBurst, 0);
+  EXPECT_FALSE(afterBurst->isSilent());
+  EXPECT_LE(engine->sounds.size(), SoundEngine::kSpentOneShotsKept + 400);
+  EXPECT_LT(residentAfter - residentBefore, 1024) << "kB grown over 6000 plays";
+  destroySoundEngine(engine);
+}
+
 // A death-test child ends without the environment's tear-down, so it clears its own folder.
 int leaveChild(int code) {
   std::system(("rm -rf " + gFolder).c_str());
