@@ -1,6 +1,11 @@
 // Our collision library: triangle soups placed by column-major 4x4 transforms, tested for intersection.
 #pragma once
 
+#include <vector>
+
+#include "platform/coldet/bounding_tree.h"
+#include "platform/coldet/placement.h"
+
 class CollisionModel3D {
  public:
   // Adds one model-space triangle; each pointer names three floats x, y, z.
@@ -14,6 +19,24 @@ class CollisionModel3D {
   // the other model's own placement.
   bool collision(CollisionModel3D* other, int accuracyDepth = -1, int maxProcessingTime = 0,
                  const float* otherTransform = nullptr);
+
+ private:
+  friend bool bruteForceCollision(const CollisionModel3D& a, const CollisionModel3D& b,
+                                  const float* otherTransform);
+
+  // The tree must match the triangles: one added after finalize is not lost, the tree is rebuilt first.
+  void ensureFinalized();
+  // The tree fitted to the current transform, refitted only when the transform has changed since.
+  const Placement& currentPlacement();
+
+  std::vector<float> triangleCorners_;  // nine floats per triangle, in the order added
+  BoundingTree tree_;
+  float transform_[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  Placement placement_;
+  bool placementCurrent_ = false;
+  bool finalized_ = false;
 };
 
+// accuracy and time limits are accepted for the interface's sake; every answer is exact. isStatic changes
+// nothing.
 CollisionModel3D* newCollisionModel3D(bool isStatic = false);

@@ -1,0 +1,10 @@
+// The simultaneous descent of two placed bounding trees down to the exact triangle test.
+#pragma once
+
+#include "platform/coldet/bounding_tree.h"
+#include "platform/coldet/placement.h"
+
+// True when some triangle of tree a, placed by pa, meets some triangle of tree b, placed by pb.
+// Stops at the first pair found.
+bool placedTreesIntersect(const BoundingTree& a, const Placement& pa, const BoundingTree& b,
+                          const Placement& pb);
