@@ -1,11 +1,16 @@
 // Harrowquill: start-up, the main loop, and the end of the process.
+#include <IL/il.h>
 #include <malloc.h>
 
 #include <cstdio>
 
 #include "app/config.h"
+#include "game/frame_clock.h"
+#include "game/player_vehicle.h"
 #include "platform/glfw2/glfw2.h"
 #include "render/renderer.h"
+#include "scene/course_assembly.h"
+#include "scene/scene.h"
 
 namespace {
 
@@ -36,12 +41,24 @@ int main() {
   phong->link();
   renderer->phongProgram = phong;
 
+  ilInit();
+  renderer->scene = assembleCourse(*phong, renderer->width, renderer->height);
+
+  auto* clock = new FrameClock();
+  clock->lastTime = static_cast<float>(glfw2::glfwGetTime());
+  renderer->frameClock = clock;
+
   std::printf("---NEW RACE---\n");
+  // The race clock starts with the first frame, however long loading took.
   glfw2::glfwSetTime(0.0);
+  clock->lastTime = 0;
 
   // Main loop.
   while (glfw2::glfwGetWindowParam(glfw2::GLFW_OPENED)) {
     renderer->renderFrame();
+    renderer->scene->update(*clock, renderer->width, renderer->height);
+    // Until the first driving frame there is no vehicle to follow; the blur keeps its last strength.
+    if (clock->vehicle) renderer->speed = clock->vehicle->speed;
   }
   return 0;
 }

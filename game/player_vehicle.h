@@ -1,24 +1,47 @@
-// The scooter with its rider: the group "rollerman", extended by the driving state. The scene creates it
-// when the first node is added under that name. The driving operations, the update, the sound engine and
-// the looping sounds (music first, then engine and brake) join this record with the driving model.
+// The scooter with its rider: the group "rollerman", extended by the driving state and the sounds. The
+// scene creates it when the first node is added under that name.
+//
+// The group's nodes by position: 0 wheels, 1 body, 2 rider, 3 sky box, 4-9 number wheels, 10 explosion
+// sprite. The wheels' matrix always ends with the wheel spin and the rider's with the lean: every change
+// to them takes that last rotation off, applies itself and puts it back.
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "scene/group.h"
 
 struct Camera;
 struct Light;
+struct SceneNode;
+struct Sound;
+struct SoundEngine;
 
 struct PlayerVehicle : Group {
+  // Starts the sound engine and the three looping sounds; without an engine the game runs silent.
   PlayerVehicle();
 
+  void accelerate();
+  void brake();
+  void steerLeft();
+  void steerRight();
+  void startFlip();
+  // One race frame: camera follow, motion, crashes, falling and landing, the flip, number wheels, lights.
+  void update();
+  // One frame of the explosion sprite's growth after an obstacle hit.
+  void growExplosion();
+  // Back to the start of a race.
+  void reset();
+  // Plays soundFolder + file in 2D; the handle is never null (silent without an engine).
+  Sound* playSound(const std::string& file, bool loop, bool startPaused);
+
+  Sound* music = nullptr;
   Camera* camera = nullptr;      // the player's camera, moved with the scooter; set by course assembly
   Light* followLight = nullptr;  // the scene's first light, rewritten every frame
   Light* headLight = nullptr;    // the scene's second light
   Group* obstacles = nullptr;    // the group "obstacle"
   Group* floor = nullptr;        // the group "floor"
-  float step = 0.0f;             // frame duration in seconds x 63.291
+  float step = 0.0f;             // frame duration in seconds x 63.291: 1 at about 63 frames per second
   float speed = 0.0f;            // world units per step
   float cameraYaw = 0.0f;        // degrees
   float heading = 0.0f;          // degrees, positive turns left
@@ -34,5 +57,37 @@ struct PlayerVehicle : Group {
   bool falling = false;
   bool exploding = false;
   bool onFloor = false;
-  std::array<int, 6> timeDigits = {};  // shown by the number wheels
+  std::array<int, 6> timeDigits =
+      {};  // hundredths, tenths, seconds, tens of seconds, minutes, tens of minutes
+  SoundEngine* soundEngine = nullptr;
+  Sound* engineSound = nullptr;
+  Sound* brakeSound = nullptr;
+
+ private:
+  SceneNode& wheels() const { return *nodes[0]; }
+  SceneNode& body() const { return *nodes[1]; }
+  SceneNode& rider() const { return *nodes[2]; }
+  SceneNode& skybox() const { return *nodes[3]; }
+  SceneNode& numberWheel(int i) const { return *nodes[4 + static_cast<size_t>(i)]; }
+  SceneNode& sprite() const { return *nodes[10]; }
+
+  bool wheelsOnFloor() const;
+  void steer(float direction);
+  void setEngineFromSpeed();
+  void followWithCamera();
+  void moveForward();
+  void returnLean();
+  void testObstacles();
+  void fall();
+  void correctLanding();
+  void testFallOff();
+  void flipOneStep();
+  void roll(float angle);
+  void turnNumberWheels();
+  void placeExplosionSprite();
+  void placeLights();
+  void translateWheels(float x, float y, float z);
+  void rotateWheels(float angle, float x, float y, float z);
+  void translateRider(float x, float y, float z);
+  void rotateRider(float angle, float x, float y, float z);
 };

@@ -1,8 +1,153 @@
+#include <glm/gtc/type_ptr.hpp>
+#include <string>
+
+#include "app/config.h"
+#include "assets/mesh.h"
 #include "platform/glfw2/glfw2.h"
 #include "render/renderer.h"
+#include "scene/camera.h"
+#include "scene/light.h"
+#include "scene/scene.h"
+#include "scene/scene_node.h"
+
+namespace {
+
+void setMatrix(GLint location, const Matrix4& m) {
+  glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(m));
+}
+
+GLint minFilterFor(int mipmapMode) {
+  switch (mipmapMode) {
+    case 1:
+      return GL_LINEAR_MIPMAP_LINEAR;
+    case 3:
+      return GL_LINEAR_MIPMAP_NEAREST;
+    default:
+      return GL_LINEAR;
+  }
+}
+
+}  // namespace
 
 void Renderer::renderFrame() {
-  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  const Config& cfg = config();
+  Matrix4 lightProjection, lightMatrix;
+  Camera light = lightCamera(lightProjection, lightMatrix, width, height);
+  if (cfg.shadowSwitch) shadowPass(light);
+  scenePass(light);
+  if (cfg.bloom) postProcess();
   glfw2::glfwSwapBuffers();
+}
+
+void Renderer::shadowPass(const Camera& lightCamera) {
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, shadowFbo);
+  glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_BLEND);
+  // The last scene pass left the shadow map bound for reading on its own unit; reading the texture that is
+  // being written is undefined, so it is taken off for this pass.
+  glActiveTexture(GL_TEXTURE0 + shadowDepthTex);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
+  if (!scene) return;
+  for (const SceneNode* node : scene->nodes) drawNode(*node, lightCamera, lightCamera, Pass::shadow);
+}
+
+void Renderer::scenePass(const Camera& lightCamera) {
+  const Config& cfg = config();
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, cfg.bloom ? sceneFbo : 0);
+  if (cfg.transparency) glEnable(GL_BLEND);
+  glDrawBuffer(cfg.bloom ? GL_COLOR_ATTACHMENT0_EXT : GL_BACK);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!scene || scene->lights.empty()) return;  // nothing to light: a cleared frame
+  for (const SceneNode* node : scene->nodes) drawNode(*node, *scene->camera, lightCamera, Pass::scene);
+}
+
+const PhongLocations& Renderer::phongLocations(size_t lightCount) {
+  GLuint program = phongProgram->program;
+  if (phongLocationsProgram_ != program) {
+    phong_ = PhongLocations{};
+    phongLocationsProgram_ = program;
+    auto at = [program](const char* name) { return glGetUniformLocation(program, name); };
+    phong_.transform = at("transform_matrix");
+    phong_.view = at("view_matrix");
+    phong_.transposedInverseTransform = at("transp_inv_transform_matrix");
+    phong_.projection = at("projection_matrix");
+    phong_.lightMatrix = at("lightmatrix");
+    phong_.lightProjection = at("lightprojmatrix");
+    phong_.inverseView = at("inverse_view_matrix");
+    phong_.lightCount = at("in_lightcount");
+    phong_.lightIntensity = at("in_lightintensity");
+    phong_.ambient = at("in_ambientcoefficient");
+    phong_.diffuse = at("in_diffusecoefficient");
+    phong_.specular = at("in_specularcoefficient");
+    phong_.shininess = at("in_shininess");
+    phong_.colorTexture = at("in_tex");
+    phong_.bumpTexture = at("in_bump");
+    phong_.shadowMap = at("in_shadowmap");
+  }
+  for (size_t i = phong_.indexedLightPositions.size(); i < lightCount; ++i) {
+    std::string index = std::to_string(i) + "]";
+    phong_.indexedLightPositions.push_back(glGetUniformLocation(program, ("in_lightpos[" + index).c_str()));
+    phong_.indexedLightIntensities.push_back(
+        glGetUniformLocation(program, ("in_lightintensity[" + index).c_str()));
+  }
+  return phong_;
+}
+
+void Renderer::drawNode(const SceneNode& node, const Camera& viewer, const Camera& lightCamera, Pass pass) {
+  const std::vector<Light*>& lights = scene->lights;
+  const PhongLocations& at = phongLocations(lights.size());
+  glUseProgram(phongProgram->program);
+  glBindVertexArray(node.vao);
+
+  setMatrix(at.transform, node.model);
+  setMatrix(at.view, glm::inverse(*viewer.matrix));
+  setMatrix(at.transposedInverseTransform, glm::transpose(glm::inverse(node.model)));
+  setMatrix(at.projection, *viewer.projection);
+  if (pass == Pass::scene) {
+    setMatrix(at.lightMatrix, glm::inverse(*lightCamera.matrix));
+    setMatrix(at.lightProjection, *lightCamera.projection);
+  }
+  setMatrix(at.inverseView, *viewer.matrix);
+
+  glUniform1f(at.lightCount, static_cast<float>(lights.size()));
+  for (size_t i = 0; i < lights.size(); ++i) {
+    glUniform3fv(at.indexedLightPositions[i], 1, glm::value_ptr(*lights[i]->position));
+    glUniform1f(at.indexedLightIntensities[i], lights[i]->intensity);
+  }
+  glUniform1f(at.lightIntensity, lights[0]->intensity);
+  glUniform1f(at.ambient, node.ambient);
+  glUniform1f(at.diffuse, node.diffuse);
+  glUniform1f(at.specular, node.specular);
+  glUniform1f(at.shininess, node.shininess);
+
+  bindSceneTexture(node.colorTexture, at.colorTexture, pass);
+  bindSceneTexture(node.bumpTexture, at.bumpTexture, pass);
+  if (pass == Pass::scene) {
+    GLuint shadowMap = config().shadowSwitch ? shadowDepthTex : 0;
+    glActiveTexture(GL_TEXTURE0 + shadowMap);
+    glBindTexture(GL_TEXTURE_2D, shadowMap);
+    glUniform1i(at.shadowMap, static_cast<GLint>(shadowMap));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+
+  glDrawArrays(GL_TRIANGLES, 0, node.mesh->vertexCount);
+  glBindVertexArray(0);
+  glUseProgram(0);
+}
+
+// Every texture lives on the unit numbered like its own name, and its sampler gets that number.
+void Renderer::bindSceneTexture(GLuint texture, GLint location, Pass pass) const {
+  glActiveTexture(GL_TEXTURE0 + texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  if (pass == Pass::scene) {
+    const Config& cfg = config();
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilterFor(cfg.mipmapMode));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, cfg.magFilterSwitch ? GL_NEAREST : GL_LINEAR);
+  }
+  glUniform1i(location, static_cast<GLint>(texture));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, 0);
 }

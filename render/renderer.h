@@ -3,12 +3,36 @@
 
 #include <GL/glew.h>
 
+#include <vector>
+
 #include "assets/shader_program.h"
 
 struct Scene;
 struct FrameClock;
 struct Camera;
 struct SceneNode;
+
+// Where the lit-scene program takes its inputs; looked up once, since the program never changes.
+struct PhongLocations {
+  GLint transform = -1;
+  GLint view = -1;
+  GLint transposedInverseTransform = -1;
+  GLint projection = -1;
+  GLint lightMatrix = -1;
+  GLint lightProjection = -1;
+  GLint inverseView = -1;
+  GLint lightCount = -1;
+  GLint lightIntensity = -1;
+  GLint ambient = -1;
+  GLint diffuse = -1;
+  GLint specular = -1;
+  GLint shininess = -1;
+  GLint colorTexture = -1;
+  GLint bumpTexture = -1;
+  GLint shadowMap = -1;
+  std::vector<GLint> indexedLightPositions;
+  std::vector<GLint> indexedLightIntensities;
+};
 
 struct Renderer {
   // Opens the window with an OpenGL 3.2 core context, loads the entry points, creates the render targets,
@@ -52,4 +76,18 @@ struct Renderer {
   void loadPostPrograms();
   void createBloomTarget();
   void createQuad();
+
+  // The frame.
+  enum class Pass { scene, shadow };
+  void shadowPass(const Camera& lightCamera);
+  void scenePass(const Camera& lightCamera);
+  void drawNode(const SceneNode& node, const Camera& viewer, const Camera& lightCamera, Pass pass);
+  void bindSceneTexture(GLuint texture, GLint location, Pass pass) const;
+  const PhongLocations& phongLocations(size_t lightCount);
+  void postProcess();
+  void drawQuad(const ShaderProgram& program, GLuint tex, GLuint tex2) const;
+  void copyInto(GLuint texture) const;
+
+  PhongLocations phong_;
+  GLuint phongLocationsProgram_ = 0;
 };

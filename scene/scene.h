@@ -7,6 +7,7 @@
 #include <vector>
 
 struct Camera;
+struct FrameClock;
 struct Group;
 struct Light;
 struct SceneNode;
@@ -18,6 +19,8 @@ struct Scene {
   void addLight(Light* light);
   // The group stored under name; a name never added gets an empty entry and the result is null.
   Group* group(const std::string& name);
+  // One step of game logic: frame time, keys and mouse, driving or the free camera, the race, the commands.
+  void update(FrameClock& clock, int width, int height);
 
   Camera* camera = nullptr;  // not owned
   std::vector<SceneNode*> nodes;

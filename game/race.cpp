@@ -1,0 +1,114 @@
+#include "game/race.h"
+
+#include <cstdio>
+
+#include "audio/sound.h"
+#include "game/frame_clock.h"
+#include "game/player_vehicle.h"
+#include "game/record_file.h"
+#include "platform/glfw2/glfw2.h"
+#include "scene/camera.h"
+#include "scene/scene.h"
+#include "scene/scene_node.h"
+
+namespace {
+
+constexpr float kLapSignSeconds = 3.0f;
+
+PlayerVehicle& vehicleOf(Scene& scene) {
+  return *static_cast<PlayerVehicle*>(scene.group("rollerman"));
+}
+SceneNode& lapSign(Scene& scene) {
+  return *scene.nodes[0];
+}
+SceneNode& recordSign(Scene& scene) {
+  return *scene.nodes[1];
+}
+
+// A sign is shown 4 units up and 10 ahead in the camera's view, or hidden 3 units behind the camera.
+void placeSign(SceneNode& sign, const Camera& camera, bool shown) {
+  sign.setMatrix(glm::transpose(*camera.matrix));
+  if (shown)
+    sign.translate(0, 4, -10);
+  else
+    sign.translate(0, 0, 3);
+}
+
+void printTime(const char* label, const RaceTime& time) {
+  std::printf("%s%d:%d:%d\n", label, time.minutes, time.seconds, time.hundredths);
+}
+
+// Compares the total time with the stored record and keeps the better one. False when the file is missing.
+bool keepRecord(FrameClock& clock, float t, const RaceTime& total) {
+  RaceTime stored;
+  if (!readRecordFile(kRecordPath, stored)) {
+    std::printf("Error opening file %s\n", kRecordPath);
+    return false;
+  }
+  float old = stored.totalSeconds();
+  if (old > 0) printTime("old record: ", stored);
+  // A stored time of zero or less is no record at all: it could never be beaten.
+  if (t < old || old <= 0) {
+    clock.newRecord = true;
+    if (writeRecordFile(kRecordPath, total))
+      std::printf("NEW RECORD! Time has been saved to 'record.txt'");
+    else
+      std::printf("NEW RECORD! But it could not be saved: %s is unchanged\n", kRecordPath);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool checkFinish(FrameClock& clock, Scene& scene) {
+  PlayerVehicle& vehicle = vehicleOf(scene);
+  Group* gate = scene.group("finish");
+  if (!gate || !gate->collidesWith(&vehicle) || clock.lapSignTimer != 0) return true;
+  float t = static_cast<float>(glfw2::glfwGetTime());
+  RaceTime time = splitRaceTime(t);
+  if (clock.laps < 1) {
+    printTime("Lap Time: ", time);
+    clock.laps += 1;
+    clock.lapSignShown = true;
+    return true;
+  }
+  printTime("Total time: ", time);
+  clock.finished = true;
+  vehicle.engineSound->setIsPaused(true);
+  vehicle.brakeSound->setIsPaused(true);
+  vehicle.playSound("echo.ogg", false, false);
+  return keepRecord(clock, t, time);
+}
+
+void placeSigns(FrameClock& clock, Scene& scene) {
+  placeSign(lapSign(scene), *scene.camera, clock.lapSignShown);
+  if (clock.lapSignShown) {
+    clock.lapSignTimer += clock.frameTime;
+    if (clock.lapSignTimer > kLapSignSeconds) {
+      clock.lapSignShown = false;
+      clock.lapSignTimer = 0;
+    }
+  }
+  placeSign(recordSign(scene), *scene.camera, false);
+}
+
+void showFinishedRace(FrameClock& clock, Scene& scene) {
+  Camera& camera = *scene.camera;
+  camera.translate(0, 0, -2);
+  camera.rotate(1, 0, 1, 0);
+  camera.translate(0, 0, 2);
+  placeSign(lapSign(scene), camera, false);
+  placeSign(recordSign(scene), camera, clock.newRecord);
+}
+
+void startNewRace(FrameClock& clock, Scene& scene) {
+  std::printf("\n---NEW RACE---\n");
+  vehicleOf(scene).reset();
+  glfw2::glfwSetTime(0);
+  clock.lapSignShown = false;
+  clock.finished = false;
+  clock.newRecord = false;
+  clock.laps = 0;
+  clock.lastTime = 0;
+  clock.lapSignTimer = 0;
+}

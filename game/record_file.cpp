@@ -1,0 +1,99 @@
+#include "game/record_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// Reads what "%d" reads at text[pos]: white space, an optional sign, digits. Returns false when no digit
+// follows. An overlong number is clamped instead of overflowing.
+bool readInt(const char* text, unsigned long length, unsigned long& pos, int& value) {
+  while (pos < length && std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
+  bool negative = false;
+  if (pos < length && (text[pos] == '+' || text[pos] == '-')) {
+    negative = text[pos] == '-';
+    ++pos;
+  }
+  if (pos >= length || !std::isdigit(static_cast<unsigned char>(text[pos]))) return false;
+  long long magnitude = 0;
+  while (pos < length && std::isdigit(static_cast<unsigned char>(text[pos]))) {
+    if (magnitude <= INT_MAX) magnitude = magnitude * 10 + (text[pos] - '0');
+    ++pos;
+  }
+  if (negative) magnitude = -magnitude;
+  value = static_cast<int>(magnitude > INT_MAX ? INT_MAX : (magnitude < INT_MIN ? INT_MIN : magnitude));
+  return true;
+}
+
+}  // namespace
+
+float RaceTime::totalSeconds() const {
+  return static_cast<float>(minutes) * 60.0f + static_cast<float>(seconds) +
+         static_cast<float>(hundredths) / 100.0f;
+}
+
+RaceTime splitRaceTime(float t) {
+  RaceTime time;
+  time.minutes = static_cast<int>(t / 60);
+  time.seconds = static_cast<int>(t) % 60;
+  time.hundredths = static_cast<int>(t * 100) % 100;
+  return time;
+}
+
+RaceTime parseRecord(const char* text, unsigned long length) {
+  RaceTime record;
+  unsigned long pos = 0;
+  int* fields[] = {&record.minutes, &record.seconds, &record.hundredths};
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0) {
+      if (pos >= length || text[pos] != ':') break;
+      ++pos;
+    }
+    if (!readInt(text, length, pos, *fields[i])) break;
+  }
+  return record;
+}
+
+bool readRecordFile(const char* path, RaceTime& record) {
+  std::FILE* file = std::fopen(path, "r");
+  if (!file) return false;
+  char text[256];  // the three numbers of a record fit many times over; the rest is ignored anyway
+  size_t length = std::fread(text, 1, sizeof(text), file);
+  std::fclose(file);
+  record = parseRecord(text, length);
+  return true;
+}
+
+namespace {
+
+// A record file that nobody may write to is one the player wants left alone, even by root.
+bool isWritable(const char* path) {
+  struct stat info;
+  if (stat(path, &info) != 0) return errno == ENOENT;
+  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+  return access(path, W_OK) == 0;
+}
+
+}  // namespace
+
+bool writeRecordFile(const char* path, const RaceTime& time) {
+  if (!isWritable(path)) return false;
+  std::string temporary = std::string(path) + ".new";
+  std::FILE* out = std::fopen(temporary.c_str(), "w");
+  if (!out) return false;
+  // On disk before the rename, so that a crash leaves either the old record or the new one.
+  bool written = std::fprintf(out, "%d:%d:%d", time.minutes, time.seconds, time.hundredths) > 0 &&
+                 std::fflush(out) == 0 && fsync(fileno(out)) == 0;
+  written = std::fclose(out) == 0 && written;
+  if (!written || std::rename(temporary.c_str(), path) != 0) {
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
+}

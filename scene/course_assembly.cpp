@@ -1,0 +1,251 @@
+#include "scene/course_assembly.h"
+
+#include <GL/glew.h>
+
+#include <string>
+#include <vector>
+
+#include "assets/mesh.h"
+#include "assets/shader_program.h"
+#include "assets/texture.h"
+#include "game/player_vehicle.h"
+#include "scene/camera.h"
+#include "scene/light.h"
+#include "scene/scene.h"
+#include "scene/scene_node.h"
+
+namespace {
+
+constexpr const char* kTextureFolder = "../Harrowquill2/textures/";
+
+// The 27 image files, in the order their textures are created after the white and checker textures.
+const char* const kImageFiles[] = {
+    "duo-space.jpg",
+    "floor_gerade.jpg",
+    "floor_gerade_n.jpg",
+    "floor_kurveklein.jpg",
+    "floor_kurveklein_n.jpg",
+    "floor_kurvegross.jpg",
+    "floor_kurvegross_n.jpg",
+    "floor_uebergang.jpg",
+    "floor_uebergang_n.jpg",
+    "tire.jpg",
+    "metal.jpg",
+    "numbers.jpg",
+    "lap2.jpg",
+    "new-record.jpg",
+    "explosion.png",
+    "sun2.png",
+    "container04b.jpg",
+    "vent11.jpg",
+    "vent11n.jpg",
+    "rusty.jpg",
+    "rustyn.jpg",
+    "explosive.jpg",
+    "explosiven.jpg",
+    "hatch12.jpg",
+    "hatch12n.jpg",
+    "babylonstation_JPG.jpg",
+    "ghoul_map_jpg.jpg",
+};
+
+// GL names of the textures, by what they show.
+struct CourseTextures {
+  GLuint white = 0;
+  GLuint checker = 0;
+  std::vector<GLuint> images;  // in the order of kImageFiles
+
+  GLuint image(const char* file) const {
+    for (size_t i = 0; i < images.size(); ++i)
+      if (std::string(kImageFiles[i]) == file) return images[i];
+    return white;
+  }
+};
+
+GLuint uploadNew(void (Texture::*fill)()) {
+  auto* texture = new Texture();
+  texture->folder = kTextureFolder;
+  (texture->*fill)();
+  return texture->upload();
+}
+
+CourseTextures createTextures() {
+  CourseTextures textures;
+  textures.white = uploadNew(&Texture::makeWhite);
+  textures.checker = uploadNew(&Texture::makeChecker);
+  for (const char* file : kImageFiles) {
+    auto* texture = new Texture();
+    texture->folder = kTextureFolder;
+    texture->load(file);  // a failed load uploads as plain white
+    textures.images.push_back(texture->upload());
+  }
+  return textures;
+}
+
+struct Material {
+  float ambient = 0.05f;
+  float diffuse = 1.0f;
+  float specular = 0.9f;
+};
+
+SceneNode* makeNode(Mesh* mesh, GLuint colorTexture, GLuint bumpTexture, Material material = {}) {
+  auto* node = new SceneNode(mesh);
+  node->colorTexture = colorTexture;
+  node->bumpTexture = bumpTexture;
+  node->ambient = material.ambient;
+  node->diffuse = material.diffuse;
+  node->specular = material.specular;
+  return node;
+}
+
+SceneNode* makeNode(const char* file, bool collision, bool randomColours, GLuint colorTexture,
+                    GLuint bumpTexture, Material material = {}) {
+  return makeNode(new Mesh(file, collision, randomColours), colorTexture, bumpTexture, material);
+}
+
+void keepInitialPlacement(SceneNode* node) {
+  node->initialModel = new Matrix4(node->model);
+}
+
+// Nodes 1-12: the two signs, then the scooter with its sky box and number wheels.
+void addSignsAndScooter(Scene& scene, const CourseTextures& t, const Camera& camera) {
+  const Matrix4 placement = glm::transpose(*camera.matrix);
+  SceneNode* lapSign = makeNode("lap2.obj", false, false, t.image("lap2.jpg"), t.white);
+  lapSign->setMatrix(placement);
+  lapSign->translate(0, 0, 0.5f);
+  scene.addNode(lapSign, "display");
+  SceneNode* recordSign = makeNode("record.obj", false, true, t.image("new-record.jpg"), t.white);
+  recordSign->setMatrix(placement);
+  recordSign->translate(0, 0, 0.5f);
+  scene.addNode(recordSign, "display");
+
+  struct Part {
+    const char* file;
+    GLuint color;
+    GLuint bump;
+    Material material;
+  };
+  const Part parts[] = {
+      {"wheels.obj", t.white, t.image("tire.jpg"), {0.05f, 0.2f, 0.9f}},
+      {"kasten.obj", t.image("metal.jpg"), t.white, {}},
+      {"man.obj", t.image("metal.jpg"), t.white, {}},
+  };
+  for (const Part& part : parts) {
+    SceneNode* node = makeNode(part.file, true, false, part.color, part.bump, part.material);
+    node->translate(0, -1.87f, -2.5f);
+    keepInitialPlacement(node);
+    scene.addNode(node, "rollerman");
+  }
+  SceneNode* skybox = makeNode("skybox.obj", false, false, t.image("duo-space.jpg"), t.white, {0.9f, 0, 0});
+  skybox->translate(0, 0, -2.5f);
+  keepInitialPlacement(skybox);
+  scene.addNode(skybox, "rollerman");
+
+  auto* numberWheel = new Mesh("numberWheel.obj", false, false);
+  for (int i = 0; i < 6; ++i) {
+    int row = i / 2;
+    SceneNode* node = makeNode(numberWheel, t.image("numbers.jpg"), t.white);
+    node->translate(0, -1.87f, -2.5f);
+    node->translate(static_cast<float>(0.038 * (i % 2 == 0 ? 1 : -1)), static_cast<float>(0.42 + 0.077 * row),
+                    static_cast<float>(0.236 - 0.004 * row));
+    keepInitialPlacement(node);
+    scene.addNode(node, "rollerman");
+  }
+}
+
+// Nodes 13-16, in the world coordinates of the data files, lowered as a whole.
+void addFloor(Scene& scene, const CourseTextures& t) {
+  const char* const kinds[][3] = {
+      {"boden_gerade.obj", "floor_gerade.jpg", "floor_gerade_n.jpg"},
+      {"boden_kurve_klein.obj", "floor_kurveklein.jpg", "floor_kurveklein_n.jpg"},
+      {"boden_kurve_gross.obj", "floor_kurvegross.jpg", "floor_kurvegross_n.jpg"},
+      {"boden_uebergang.obj", "floor_uebergang.jpg", "floor_uebergang_n.jpg"},
+  };
+  for (const auto& kind : kinds)
+    scene.addNode(makeNode(kind[0], true, false, t.image(kind[1]), t.image(kind[2])), "floor");
+  scene.group("floor")->translate(0, -2.2f, 0);
+}
+
+// Nodes 17-19.
+void addObstacles(Scene& scene, const CourseTextures& t) {
+  const char* const obstacles[][3] = {
+      {"boom.obj", "explosive.jpg", "explosiven.jpg"},
+      {"babylon.obj", "babylonstation_JPG.jpg", nullptr},
+      {"ghoul.obj", "ghoul_map_jpg.jpg", nullptr},
+  };
+  for (const auto& o : obstacles) {
+    SceneNode* node = makeNode(o[0], true, false, t.image(o[1]), o[2] ? t.image(o[2]) : t.white);
+    node->translate(0, -2.2f, 0);
+    scene.addNode(node, "obstacle");
+  }
+}
+
+// Nodes 20-21: the finish gate and the explosion sprite.
+void addGateAndSprite(Scene& scene, const CourseTextures& t) {
+  SceneNode* gate = makeNode("finish.obj", true, false, t.checker, t.white);
+  gate->translate(0, -2.25f, 0.01f);
+  gate->scale(0.999f, 1, 1);
+  scene.addNode(gate, "finish");
+  SceneNode* sprite = makeNode("square.obj", false, false, t.image("explosion.png"), t.white, {1.0f, 0, 0});
+  sprite->translate(0, -1.37f, -0.4f);
+  sprite->scale(0.1f, 0.1f, 1);
+  keepInitialPlacement(sprite);
+  scene.addNode(sprite, "rollerman");
+}
+
+void addStream(GLuint program, const char* attribute, const std::vector<float>& data, GLint components,
+               int vertexCount) {
+  GLuint buffer = 0;
+  glGenBuffers(1, &buffer);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  GLsizeiptr bytes =
+      static_cast<GLsizeiptr>(vertexCount) * components * static_cast<GLsizeiptr>(sizeof(float));
+  glBufferData(GL_ARRAY_BUFFER, bytes, data.empty() ? nullptr : data.data(), GL_STATIC_DRAW);
+  GLint location = glGetAttribLocation(program, attribute);
+  if (location < 0) return;  // the program does not read this stream
+  glEnableVertexAttribArray(static_cast<GLuint>(location));
+  glVertexAttribPointer(static_cast<GLuint>(location), components, GL_FLOAT, GL_FALSE, 0, nullptr);
+}
+
+void createVertexArrays(const Scene& scene, const ShaderProgram& phong) {
+  for (SceneNode* node : scene.nodes) {
+    const Mesh& mesh = *node->mesh;
+    glGenVertexArrays(1, &node->vao);
+    glBindVertexArray(node->vao);
+    addStream(phong.program, "in_color", mesh.colours, 3, mesh.vertexCount);
+    addStream(phong.program, "in_normal", mesh.normals, 3, mesh.vertexCount);
+    addStream(phong.program, "in_position", mesh.positions, 4, mesh.vertexCount);
+    addStream(phong.program, "in_texcoords", mesh.texCoords, 2, mesh.vertexCount);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindVertexArray(0);
+  }
+}
+
+}  // namespace
+
+Scene* assembleCourse(const ShaderProgram& phong, int windowWidth, int windowHeight) {
+  CourseTextures textures = createTextures();
+  auto* scene = new Scene();
+  Camera* camera = newPlayerCamera(windowWidth, windowHeight);
+  scene->camera = camera;
+  auto* followLight = new Light{new glm::vec4(33, 1, 68, 1), 0.7f};
+  auto* headLight = new Light{new glm::vec4(0, 0, 1, 1), 0.9f};
+  scene->addLight(followLight);
+  scene->addLight(headLight);
+
+  addSignsAndScooter(*scene, textures, *camera);
+  auto* vehicle = static_cast<PlayerVehicle*>(scene->group("rollerman"));
+  vehicle->camera = camera;
+  vehicle->followLight = followLight;
+  vehicle->headLight = headLight;
+
+  addFloor(*scene, textures);
+  addObstacles(*scene, textures);
+  vehicle->obstacles = scene->group("obstacle");
+  vehicle->floor = scene->group("floor");
+  addGateAndSprite(*scene, textures);
+
+  createVertexArrays(*scene, phong);
+  return scene;
+}

@@ -1,0 +1,9 @@
+// Builds the whole world once at start-up: textures, the scene with its camera and two lights, the
+// 21 nodes in their groups, the scooter's wiring, and one vertex array per node.
+#pragma once
+
+struct Scene;
+struct ShaderProgram;
+
+// Needs the window's context and the lit-scene program (its attribute locations feed the vertex arrays).
+Scene* assembleCourse(const ShaderProgram& phong, int windowWidth, int windowHeight);
