@@ -207,6 +207,8 @@ void addStream(GLuint program, const char* attribute, const std::vector<float>& 
   glVertexAttribPointer(static_cast<GLuint>(location), components, GL_FLOAT, GL_FALSE, 0, nullptr);
 }
 
+}  // namespace
+
 void createVertexArrays(const Scene& scene, const ShaderProgram& phong) {
   for (SceneNode* node : scene.nodes) {
     const Mesh& mesh = *node->mesh;
@@ -221,8 +223,6 @@ void createVertexArrays(const Scene& scene, const ShaderProgram& phong) {
     glBindVertexArray(0);
   }
 }
-
-}  // namespace
 
 Scene* assembleCourse(const ShaderProgram& phong, int windowWidth, int windowHeight) {
   CourseTextures textures = createTextures();

@@ -8,6 +8,7 @@ namespace {
 // Every piece of state this layer keeps, in one place.
 struct WindowState {
   GLFWwindow* window = nullptr;
+  void (*beforeSwap)() = nullptr;
   int versionMajor = 1;
   int versionMinor = 0;
   int profile = 0;
@@ -109,6 +110,7 @@ void* glfwGetProcAddress(const char* procname) {
 
 void glfwSwapBuffers() {
   if (!state().window) return;
+  if (state().beforeSwap) state().beforeSwap();
   ::glfwSwapBuffers(state().window);
   ::glfwPollEvents();
 }
@@ -191,6 +193,10 @@ void injectTime(double seconds) {
 
 void stopInjecting() {
   injectedInput() = InjectedInput{};
+}
+
+void setBeforeSwap(void (*callback)()) {
+  state().beforeSwap = callback;
 }
 
 }  // namespace glfw2

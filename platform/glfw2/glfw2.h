@@ -77,4 +77,7 @@ void injectMouseButton(int button, bool held);
 void injectTime(double seconds);
 void stopInjecting();
 
+// Test seam: called with the back buffer complete, right before each swap, so a test can read the frame.
+void setBeforeSwap(void (*callback)());
+
 }  // namespace glfw2

@@ -1,0 +1,258 @@
+// Guards the lit scene pass with the real phong program: geometry lands where the camera puts it, lit
+// and textured; the light uniforms follow the scene's lights; the window is left cleared with no nodes;
+// the post chain still shows the picture; the filter switches reach the textures; and a shadow falls
+// where an occluder stands between the light camera and the floor.
+#include <GL/glew.h>
+#include <IL/il.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "app/config.h"
+#include "assets/mesh.h"
+#include "assets/texture.h"
+#include "platform/glfw2/glfw2.h"
+#include "render/renderer.h"
+#include "scene/camera.h"
+#include "scene/course_assembly.h"
+#include "scene/light.h"
+#include "scene/scene.h"
+#include "scene/scene_node.h"
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+
+using Pixel = std::array<int, 3>;
+
+struct World {
+  Renderer renderer;
+  ShaderProgram* phong = nullptr;
+  GLuint white = 0;
+  GLuint checker = 0;
+};
+
+World& world() {
+  static World w;
+  return w;
+}
+
+GLuint uploaded(void (Texture::*fill)()) {
+  auto* texture = new Texture();
+  (texture->*fill)();
+  return texture->upload();
+}
+
+class ScenePassTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    World& w = world();
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(w.renderer.init(kWidth, kHeight));
+    w.phong = new ShaderProgram("../Harrowquill2/shader/phong");
+    glBindFragDataLocation(w.phong->program, 0, "out_color");
+    w.phong->link();
+    std::string printed = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(printed.find("Shader"), std::string::npos) << printed;
+    w.renderer.phongProgram = w.phong;
+    ilInit();
+    w.white = uploaded(&Texture::makeWhite);
+    w.checker = uploaded(&Texture::makeChecker);
+    config().modelFolder = std::string(HQ_FIXTURE_DIR) + "/render/";
+    glfw2::setBeforeSwap(&ScenePassTest::capturePresented);
+  }
+
+  void SetUp() override {
+    Config& cfg = config();
+    cfg.bloom = false;
+    cfg.shadowSwitch = false;
+    cfg.transparency = true;
+    cfg.mipmapMode = 2;
+    cfg.magFilterSwitch = false;
+  }
+
+  // A scene seen from the origin looking down -z, with one light at the camera.
+  Scene* newScene() {
+    auto* scene = new Scene();
+    scene->camera = new Camera(new Matrix4(perspectiveDegrees(60, float(kWidth) / kHeight, 0.1f, 100)),
+                               new Matrix4(1.0f));
+    scene->addLight(new Light{new glm::vec4(0, 0, 2, 1), 0.9f});
+    return scene;
+  }
+
+  SceneNode* addQuad(Scene& scene, float x, float y, float z, float size, GLuint texture) {
+    auto* node = new SceneNode(new Mesh("quad.obj", false, false));
+    node->colorTexture = texture;
+    node->bumpTexture = world().white;
+    node->translate(x, y, z);
+    node->scale(size, size, 1);
+    scene.addNode(node, "things");
+    return node;
+  }
+
+  void draw(Scene& scene) {
+    createVertexArrays(scene, *world().phong);
+    world().renderer.scene = &scene;
+    world().renderer.renderFrame();
+  }
+
+  // What the last frame presented, read from the back buffer just before its swap.
+  static Pixel pixelAt(int x, int y) {
+    const unsigned char* rgba = &presented()[4 * static_cast<size_t>(y * kWidth + x)];
+    return {rgba[0], rgba[1], rgba[2]};
+  }
+
+  static std::vector<unsigned char>& presented() {
+    static std::vector<unsigned char> pixels(4 * kWidth * kHeight);
+    return pixels;
+  }
+
+  static void capturePresented() {
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, presented().data());
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, static_cast<GLuint>(framebuffer));
+  }
+
+  static int brightness(const Pixel& p) { return p[0] + p[1] + p[2]; }
+};
+
+TEST_F(ScenePassTest, LitQuadShowsWhereTheCameraPutsIt) {
+  Scene* scene = newScene();
+  addQuad(*scene, 0, 0, -3, 1.5f, world().white);
+  draw(*scene);
+  Pixel centre = pixelAt(kWidth / 2, kHeight / 2);
+  EXPECT_GT(brightness(centre), 3 * 150) << "the lit white quad should be bright in the middle";
+  EXPECT_EQ(brightness(pixelAt(5, 5)), 0) << "outside the quad the window is cleared to black";
+  EXPECT_EQ(brightness(pixelAt(kWidth - 5, kHeight - 5)), 0);
+}
+
+TEST_F(ScenePassTest, QuadOffToTheRightDrawsOnTheRight) {
+  Scene* scene = newScene();
+  addQuad(*scene, 1.0f, 0, -3, 0.8f, world().white);
+  draw(*scene);
+  EXPECT_GT(brightness(pixelAt(kWidth * 3 / 4, kHeight / 2)), 200);
+  EXPECT_EQ(brightness(pixelAt(kWidth / 4, kHeight / 2)), 0);
+}
+
+TEST_F(ScenePassTest, CheckerTextureShowsBothColours) {
+  Scene* scene = newScene();
+  addQuad(*scene, 0, 0, -2, 2.0f, world().checker);
+  draw(*scene);
+  // Across the middle row the squares alternate: the darkest and brightest pixels lie far apart.
+  int darkest = 3 * 255, brightest = 0;
+  for (int x = kWidth / 2 - 40; x < kWidth / 2 + 40; ++x) {
+    int b = brightness(pixelAt(x, kHeight / 2));
+    darkest = std::min(darkest, b);
+    brightest = std::max(brightest, b);
+  }
+  EXPECT_GT(brightest - darkest, 300);
+}
+
+TEST_F(ScenePassTest, LightUniformsFollowTheScenesLights) {
+  Scene* scene = newScene();
+  scene->addLight(new Light{new glm::vec4(1, 2, 3, 1), 0.5f});
+  scene->addLight(new Light{new glm::vec4(4, 5, 6, 1), 0.25f});
+  addQuad(*scene, 0, 0, -3, 1, world().white);
+  draw(*scene);
+  GLuint program = world().phong->program;
+  float count = 0, third[3] = {}, intensity = 0, first = 0;
+  glGetUniformfv(program, glGetUniformLocation(program, "in_lightcount"), &count);
+  glGetUniformfv(program, glGetUniformLocation(program, "in_lightpos[2]"), third);
+  glGetUniformfv(program, glGetUniformLocation(program, "in_lightintensity[2]"), &intensity);
+  glGetUniformfv(program, glGetUniformLocation(program, "in_lightintensity"), &first);
+  EXPECT_EQ(count, 3.0f);
+  EXPECT_EQ(third[0], 4.0f);
+  EXPECT_EQ(third[2], 6.0f);
+  EXPECT_EQ(intensity, 0.25f);
+  EXPECT_EQ(first, 0.9f);
+}
+
+TEST_F(ScenePassTest, EmptyNodeListGivesAClearedFrame) {
+  Scene* scene = newScene();
+  draw(*scene);
+  EXPECT_EQ(brightness(pixelAt(kWidth / 2, kHeight / 2)), 0);
+}
+
+TEST_F(ScenePassTest, PostChainStillShowsThePicture) {
+  config().bloom = true;
+  Scene* scene = newScene();
+  addQuad(*scene, 0, 0, -3, 1.5f, world().white);
+  draw(*scene);
+  EXPECT_GT(brightness(pixelAt(kWidth / 2, kHeight / 2)), 3 * 150);
+  EXPECT_LT(brightness(pixelAt(5, 5)), 30);
+  GLint framebuffer = -1, activeUnit = 0, bound = -1;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+  glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  EXPECT_EQ(framebuffer, 0);
+  EXPECT_EQ(activeUnit, GL_TEXTURE0);
+  EXPECT_EQ(bound, 0);
+  EXPECT_FALSE(glIsEnabled(GL_BLEND));
+  EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+}
+
+TEST_F(ScenePassTest, FilterSwitchesReachTheTextures) {
+  struct Case {
+    int mipmapMode;
+    bool nearest;
+    GLint minFilter;
+    GLint magFilter;
+  };
+  const Case cases[] = {{1, false, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR},
+                        {2, true, GL_LINEAR, GL_NEAREST},
+                        {3, false, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR}};
+  for (const Case& c : cases) {
+    config().mipmapMode = c.mipmapMode;
+    config().magFilterSwitch = c.nearest;
+    Scene* scene = newScene();
+    addQuad(*scene, 0, 0, -3, 1, world().checker);
+    draw(*scene);
+    GLint minFilter = 0, magFilter = 0;
+    glBindTexture(GL_TEXTURE_2D, world().checker);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_EQ(minFilter, c.minFilter) << "mode " << c.mipmapMode;
+    EXPECT_EQ(magFilter, c.magFilter) << "mode " << c.mipmapMode;
+  }
+}
+
+// The light camera hangs at (0, 10, 1) looking almost straight down. A board above the floor shades the
+// floor below it; seen from a camera off to one side, part of that shade lies outside the board's own
+// silhouette and must be darker than open floor further out, and only while shadows are on.
+TEST_F(ScenePassTest, OccluderCastsAShadowOnTheFloor) {
+  auto floorPixels = [this](bool shadows) {
+    config().shadowSwitch = shadows;
+    Scene* scene = newScene();
+    scene->camera->translate(4, 12, 1);
+    scene->camera->rotate(90, 1, 0, 0);  // looking straight down, world -z up on the screen
+    *scene->lights[0]->position = glm::vec4(0, 30, 1, 1);
+    auto* floor = new SceneNode(new Mesh("floor.obj", false, false));
+    floor->colorTexture = floor->bumpTexture = world().white;
+    floor->translate(0, -2, 0);
+    scene->addNode(floor, "floor");
+    auto* board = new SceneNode(new Mesh("quad.obj", false, false));
+    board->colorTexture = board->bumpTexture = world().white;
+    board->translate(0, 3, 0);
+    board->rotate(-90, 1, 0, 0);
+    board->scale(2, 2, 1);
+    scene->addNode(board, "board");
+    draw(*scene);
+    // World (1, -2, 0) lies in the shade but outside the board's silhouette; (6, -2, 0) in the open.
+    return std::make_pair(brightness(pixelAt(115, 135)), brightness(pixelAt(190, 135)));
+  };
+  auto [shadedOn, openOn] = floorPixels(true);
+  auto [shadedOff, openOff] = floorPixels(false);
+  EXPECT_GT(openOn, 150);
+  EXPECT_LT(shadedOn, openOn * 3 / 4) << "no shadow where the board blocks the light camera";
+  EXPECT_GT(shadedOff, openOff * 3 / 4) << "with shadows off the floor is evenly lit";
+}
+
+}  // namespace
