@@ -49,19 +49,6 @@ const char* const kImageFiles[] = {
     "ghoul_map_jpg.jpg",
 };
 
-// GL names of the textures, by what they show.
-struct CourseTextures {
-  GLuint white = 0;
-  GLuint checker = 0;
-  std::vector<GLuint> images;  // in the order of kImageFiles
-
-  GLuint image(const char* file) const {
-    for (size_t i = 0; i < images.size(); ++i)
-      if (std::string(kImageFiles[i]) == file) return images[i];
-    return white;
-  }
-};
-
 GLuint uploadNew(void (Texture::*fill)()) {
   auto* texture = new Texture();
   texture->folder = kTextureFolder;
@@ -69,7 +56,9 @@ GLuint uploadNew(void (Texture::*fill)()) {
   return texture->upload();
 }
 
-CourseTextures createTextures() {
+}  // namespace
+
+CourseTextures createCourseTextures() {
   CourseTextures textures;
   textures.white = uploadNew(&Texture::makeWhite);
   textures.checker = uploadNew(&Texture::makeChecker);
@@ -81,6 +70,8 @@ CourseTextures createTextures() {
   }
   return textures;
 }
+
+namespace {
 
 struct Material {
   float ambient = 0.05f;
@@ -224,8 +215,13 @@ void createVertexArrays(const Scene& scene, const ShaderProgram& phong) {
   }
 }
 
-Scene* assembleCourse(const ShaderProgram& phong, int windowWidth, int windowHeight) {
-  CourseTextures textures = createTextures();
+GLuint CourseTextures::image(const char* file) const {
+  for (size_t i = 0; i < images.size(); ++i)
+    if (std::string(kImageFiles[i]) == file) return images[i];
+  return white;
+}
+
+Scene* buildCourseScene(const CourseTextures& textures, int windowWidth, int windowHeight) {
   auto* scene = new Scene();
   Camera* camera = newPlayerCamera(windowWidth, windowHeight);
   scene->camera = camera;
@@ -245,7 +241,11 @@ Scene* assembleCourse(const ShaderProgram& phong, int windowWidth, int windowHei
   vehicle->obstacles = scene->group("obstacle");
   vehicle->floor = scene->group("floor");
   addGateAndSprite(*scene, textures);
+  return scene;
+}
 
+Scene* assembleCourse(const ShaderProgram& phong, int windowWidth, int windowHeight) {
+  Scene* scene = buildCourseScene(createCourseTextures(), windowWidth, windowHeight);
   createVertexArrays(*scene, phong);
   return scene;
 }

@@ -2,10 +2,30 @@
 // 21 nodes in their groups, the scooter's wiring, and one vertex array per node.
 #pragma once
 
+#include <vector>
+
 struct Scene;
 struct ShaderProgram;
 
-// Needs the window's context and the lit-scene program (its attribute locations feed the vertex arrays).
+// GL names of the course's textures: white, checker, then the image files in their fixed order.
+struct CourseTextures {
+  unsigned int white = 0;
+  unsigned int checker = 0;
+  std::vector<unsigned int> images;
+
+  // The name of the texture made from file; white for a file that is not among the images.
+  unsigned int image(const char* file) const;
+};
+
+// Creates the 29 textures in their fixed order. Needs the window's context and ilInit.
+CourseTextures createCourseTextures();
+
+// The scene with its camera, lights, nodes, groups and the scooter's wiring; no GL work, so tests can
+// build the world from their own models with textures left at 0.
+Scene* buildCourseScene(const CourseTextures& textures, int windowWidth, int windowHeight);
+
+// All of the above plus the vertex arrays. Needs the window's context and the lit-scene program (its
+// attribute locations feed the vertex arrays).
 Scene* assembleCourse(const ShaderProgram& phong, int windowWidth, int windowHeight);
 
 // Gives every node its own vertex array with four buffers filled from its mesh, fed to the lit-scene
