@@ -105,10 +105,11 @@ TEST(SoundEngine, PlaybackSpeedMovesThePitch) {
       Sound* sound = engine.play2D(path(c.file), true, false);
       sound->setPlaybackSpeed(c.speed);
       EXPECT_FLOAT_EQ(sound->playbackSpeed, c.speed);
-      sleepSeconds(0.6);
+      sleepSeconds(0.7);
     });
-    EXPECT_GT(r.rms(0.15, 0.5), kLoud);
-    EXPECT_NEAR(r.dominantFrequency(0.15, 0.5), c.expectedHz, c.expectedHz * 0.02);
+    const double start = r.onset(kLoud);
+    ASSERT_GE(start, 0.0) << "nothing was heard";
+    EXPECT_NEAR(r.dominantFrequency(start + 0.05, start + 0.4), c.expectedHz, c.expectedHz * 0.02);
   }
 }
 
@@ -122,9 +123,9 @@ TEST(SoundEngine, VolumeScalesTheAmplitude) {
   auto loudness = [](float volume) {
     Recording r = record([&](SoundEngine& engine) {
       engine.play2D(path("a440.ogg"), true, false)->setVolume(volume);
-      sleepSeconds(0.5);
+      sleepSeconds(0.8);
     });
-    return r.rms(0.15, 0.45);
+    return r.rms(0.35, 0.75);
   };
   const double full = loudness(1.0f);
   ASSERT_GT(full, kLoud);
@@ -146,14 +147,15 @@ TEST(SoundEngine, StartedPausedStaysSilentUntilResumed) {
     EXPECT_TRUE(sound->getIsPaused());
     sleepSeconds(0.5);
   });
-  EXPECT_LT(r.rms(0.05, 0.45), kSilent);
-  EXPECT_GT(r.rms(0.6, 0.95), kLoud);
-  EXPECT_LT(r.rms(1.1, 1.45), kSilent);
+  const auto heard = r.loudStretches(kLoud);
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_GT(heard[0].first, 0.35) << "heard before it was resumed";
+  EXPECT_NEAR(heard[0].second - heard[0].first, 0.5, 0.15);
 }
 
-// two_notes.ogg is 0.5 s of 440 Hz, then 0.5 s of 880 Hz. Paused at 0.25 s and resumed at 0.75 s,
-// it must go on with the 0.25 s of 440 Hz it had left: 880 Hz from 1.0 s to its end at 1.5 s.
-// Restarting from the top would still sound 440 Hz until 1.25 s.
+// two_notes.ogg is 0.5 s of 440 Hz, then 0.5 s of 880 Hz. Paused after about 0.25 s and resumed
+// 0.5 s later, it must go on where it was: heard for 1.0 s in all, in two stretches, ending on 880 Hz.
+// Restarting from the top would make it sound about 1.25 s.
 TEST(SoundEngine, ResumeGoesOnWherePaused) {
   Recording r = record([](SoundEngine& engine) {
     Sound* sound = engine.play2D(path("two_notes.ogg"), false, false);
@@ -163,11 +165,12 @@ TEST(SoundEngine, ResumeGoesOnWherePaused) {
     sound->setIsPaused(false);
     sleepSeconds(1.1);
   });
-  EXPECT_NEAR(r.dominantFrequency(0.03, 0.22), 440, 10);
-  EXPECT_LT(r.rms(0.32, 0.7), kSilent);
-  EXPECT_NEAR(r.dominantFrequency(1.08, 1.22), 880, 15);
-  EXPECT_NEAR(r.dominantFrequency(1.3, 1.45), 880, 15);
-  EXPECT_LT(r.rms(1.6, 1.8), kSilent);
+  const auto heard = r.loudStretches(kLoud);
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_NEAR(heard[1].first - heard[0].second, 0.5, 0.15) << "the pause";
+  EXPECT_NEAR(r.loudSeconds(kLoud), 1.0, 0.06);
+  EXPECT_NEAR(r.dominantFrequency(heard[0].first + 0.02, heard[0].second - 0.02), 440, 10);
+  EXPECT_NEAR(r.dominantFrequency(heard[1].second - 0.35, heard[1].second - 0.05), 880, 15);
 }
 
 TEST(SoundEngine, OneShotPlaysOnceAndGivesItsSourceBack) {
@@ -186,8 +189,9 @@ TEST(SoundEngine, OneShotPlaysOnceAndGivesItsSourceBack) {
     stale->setPlaybackSpeed(2.0f);
     sleepSeconds(0.4);
   });
-  EXPECT_NEAR(r.loudSeconds(kLoud / 2), 0.2, 0.05);
-  EXPECT_LT(r.rms(0.4, 0.85), kSilent);
+  const auto heard = r.loudStretches(kLoud);
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_NEAR(heard[0].second - heard[0].first, 0.2, 0.03);
 }
 
 TEST(SoundEngine, OneShotsOverlapAndShareTheirDecodedBuffer) {
@@ -197,9 +201,12 @@ TEST(SoundEngine, OneShotsOverlapAndShareTheirDecodedBuffer) {
     engine.play2D(path("long440.ogg"), false, false)->setVolume(0.0f);
     EXPECT_EQ(engine.busySources(), 3);
     EXPECT_EQ(engine.buffers.size(), 2u);
-    sleepSeconds(0.6);
+    sleepSeconds(0.8);
   });
-  const double a = r.magnitude(440, 0.1, 0.4), e = r.magnitude(660, 0.1, 0.4);
+  const double start = r.onset(kLoud);
+  ASSERT_GE(start, 0.0) << "nothing was heard";
+  const double a = r.magnitude(440, start + 0.05, start + 0.4),
+               e = r.magnitude(660, start + 0.05, start + 0.4);
   EXPECT_GT(a, 0.1);
   EXPECT_GT(e, 0.1);
   EXPECT_NEAR(a / e, 1.0, 0.15) << "the muted third play must not add to the first";
@@ -228,6 +235,12 @@ TEST(SoundEngine, BadFileGivesSilentHandleAndOneLine) {
   EXPECT_EQ(engine->busySources(), 0);
   destroySoundEngine(engine);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 
 long residentKilobytes() {
   std::ifstream statm("/proc/self/statm");
@@ -271,7 +284,10 @@ TEST(SoundEngine, ThousandsOfOneShotsStayFlat) {
   EXPECT_EQ(busyAfterBurst, 0);
   EXPECT_FALSE(afterBurst->isSilent());
   EXPECT_LE(engine->sounds.size(), SoundEngine::kSpentOneShotsKept + 400);
-  EXPECT_LT(residentAfter - residentBefore, 1024) << "kB grown over 6000 plays";
+  // AddressSanitizer keeps freed memory in quarantine, so resident memory only means something without it.
+  if (!kSanitized) {
+    EXPECT_LT(residentAfter - residentBefore, 1024) << "kB grown over 6000 plays";
+  }
   destroySoundEngine(engine);
 }
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testaudio {
@@ -63,13 +64,32 @@ struct Recording {
     return best;
   }
 
+  // The runs of 10 ms windows louder than threshold, as start and end times. Timing measured in
+  // the file itself does not depend on how late the mixer started or how long a test slept.
+  std::vector<std::pair<double, double>> loudStretches(double threshold) const {
+    const double window = 0.01;
+    std::vector<std::pair<double, double>> stretches;
+    bool inside = false;
+    for (double t = 0.0; t + window <= seconds(); t += window) {
+      const bool loud = rms(t, t + window) > threshold;
+      if (loud && !inside) stretches.push_back({t, t + window});
+      if (loud) stretches.back().second = t + window;
+      inside = loud;
+    }
+    return stretches;
+  }
+
   // Seconds of 10 ms windows louder than threshold.
   double loudSeconds(double threshold) const {
-    const double window = 0.01;
     double total = 0.0;
-    for (double t = 0.0; t + window <= seconds(); t += window)
-      if (rms(t, t + window) > threshold) total += window;
+    for (const auto& [start, end] : loudStretches(threshold)) total += end - start;
     return total;
+  }
+
+  // Start of the first loud window; -1 when there is none.
+  double onset(double threshold) const {
+    const auto stretches = loudStretches(threshold);
+    return stretches.empty() ? -1.0 : stretches.front().first;
   }
 };
 
