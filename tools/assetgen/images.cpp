@@ -1,3 +1,16 @@
-#include "assetgen.h"
+#include <sys/stat.h>
 
-void generateImages(const std::string&) {}
+#include "assetgen.h"
+#include "image_gen.h"
+
+void generateImages(const std::string& dataDir) {
+  std::string dir = dataDir + "textures/";
+  mkdir(dir.c_str(), 0755);
+  paintSky(dir);
+  paintFloors(dir);
+  paintSigns(dir);
+  paintEffects(dir);
+  paintVehicle(dir);
+  paintProps(dir);
+  paintObstacles(dir);
+}
