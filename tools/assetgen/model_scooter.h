@@ -1,0 +1,6 @@
+// The scooter and its rider: wheels.obj, kasten.obj (the body) and man.obj.
+#pragma once
+
+#include <string>
+
+bool writeScooterModels(const std::string& dir);
