@@ -181,7 +181,8 @@ TEST(Camera, RotateThereAndBackRestores) {
 }
 
 TEST(Camera, PlayerCameraStartsBehindAndAboveTheScooter) {
-  Camera* camera = newPlayerCamera(800, 600);
+  // Kept for the whole run, as in the game: a static pointer keeps it reachable.
+  static Camera* camera = newPlayerCamera(800, 600);
   expectNear(*camera->projection, perspectiveDegrees(60.0f, 800.0f / 600.0f, 0.1f, 100.0f), 0.0f);
   const Vector3 position = cameraPosition(*camera->matrix);
   EXPECT_EQ(position, Vector3(0.0f, -1.0f, -0.5f));

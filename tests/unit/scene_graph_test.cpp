@@ -24,10 +24,18 @@ namespace {
 
 constexpr float kTolerance = 1e-5f;
 
+// Scenes, nodes and meshes live until the process ends, as in the game; held here they stay reachable.
+template <typename T>
+T* keep(T* object) {
+  static auto* kept = new std::vector<void*>();
+  kept->push_back(object);
+  return object;
+}
+
 // Unit cubes from tests/fixtures/scene, each with its own mesh (and so its own collision model).
 SceneNode* newCube(bool collision = true) {
   config().modelFolder = std::string(HQ_FIXTURE_DIR) + "/scene/";
-  return new SceneNode(new Mesh("cube.obj", collision, false));
+  return keep(new SceneNode(keep(new Mesh("cube.obj", collision, false))));
 }
 
 Vector3 position(const SceneNode& node) {
@@ -54,7 +62,7 @@ CollisionModel3D* untouchableModel() {
 
 TEST(SceneGraph, NodeStartsWithTheDocumentedValues) {
   config().modelFolder = std::string(HQ_FIXTURE_DIR) + "/scene/";
-  Mesh* mesh = new Mesh("cube.obj", true, false);
+  Mesh* mesh = keep(new Mesh("cube.obj", true, false));
   ASSERT_EQ(mesh->vertexCount, 36);
   SceneNode node(mesh);
   EXPECT_EQ(node.collisionModel, mesh->collisionModel);
@@ -70,12 +78,12 @@ TEST(SceneGraph, NodeStartsWithTheDocumentedValues) {
   EXPECT_EQ(node.specular, 0.9f);
   EXPECT_EQ(node.shininess, 80.0f);
 
-  SceneNode withoutModel(new Mesh("cube.obj", false, false));
+  SceneNode withoutModel(keep(new Mesh("cube.obj", false, false)));
   EXPECT_EQ(withoutModel.collisionModel, nullptr);
 }
 
 TEST(SceneGraph, OnlyExactlyRollermanMakesTheVehicle) {
-  Scene scene;
+  Scene& scene = *keep(new Scene());
   SceneNode* wheels = newCube(false);
   SceneNode* body = newCube(false);
   scene.addNode(wheels, "rollerman");
@@ -98,7 +106,7 @@ TEST(SceneGraph, OnlyExactlyRollermanMakesTheVehicle) {
 }
 
 TEST(SceneGraph, LookupCreatesAnEmptyEntryThatAddingFills) {
-  Scene scene;
+  Scene& scene = *keep(new Scene());
   EXPECT_EQ(scene.group("obstacle"), nullptr);
   EXPECT_EQ(scene.groups.count("obstacle"), 1u);
   EXPECT_EQ(scene.group("obstacle"), nullptr);
@@ -115,7 +123,7 @@ TEST(SceneGraph, LookupCreatesAnEmptyEntryThatAddingFills) {
 }
 
 TEST(SceneGraph, DrawingOrderIsTheOrderOfAdding) {
-  Scene scene;
+  Scene& scene = *keep(new Scene());
   std::vector<SceneNode*> added;
   for (const char* name : {"floor", "rollerman", "floor", "sign", "rollerman", "obstacle", "floor"}) {
     added.push_back(newCube(false));
