@@ -104,7 +104,8 @@ void BoundingTree::build(const float* triangleCorners, std::size_t triangleCount
   corners.clear();
   if (triangleCount == 0) return;
   nodes.reserve(2 * triangleCount / kLeafSize + 1);
-  TreeBuilder builder(centroidsOf(triangleCorners, triangleCount), nodes);
+  const std::vector<std::array<double, 3>> centroids = centroidsOf(triangleCorners, triangleCount);
+  TreeBuilder builder(centroids, nodes);
   builder.buildNode(0, triangleCount);
   corners.reserve(triangleCount * 3);
   for (uint32_t t : builder.order()) {
