@@ -23,7 +23,7 @@ namespace {
 using testaudio::Recording;
 
 constexpr double kSilent = 1e-3;  // rms below this is silence
-constexpr double kLoud = 0.05;    // rms of a 0.5-amplitude tone at full volume is about 0.35
+constexpr double kLoud = 0.05;    // a 0.5-amplitude mono tone at full volume mixes to about 0.21
 
 std::string gFolder;  // temporary folder of the tones and the wave file
 
@@ -150,6 +150,7 @@ TEST(SoundEngine, StartedPausedStaysSilentUntilResumed) {
   const auto heard = r.loudStretches(kLoud);
   ASSERT_EQ(heard.size(), 1u);
   EXPECT_GT(heard[0].first, 0.35) << "heard before it was resumed";
+  EXPECT_LT(r.rms(0.0, heard[0].first - 0.02), kSilent);
   EXPECT_NEAR(heard[0].second - heard[0].first, 0.5, 0.15);
 }
 
@@ -192,6 +193,7 @@ TEST(SoundEngine, OneShotPlaysOnceAndGivesItsSourceBack) {
   const auto heard = r.loudStretches(kLoud);
   ASSERT_EQ(heard.size(), 1u);
   EXPECT_NEAR(heard[0].second - heard[0].first, 0.2, 0.03);
+  EXPECT_LT(r.rms(heard[0].second + 0.02, r.seconds()), kSilent);
 }
 
 TEST(SoundEngine, OneShotsOverlapAndShareTheirDecodedBuffer) {
