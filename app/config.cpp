@@ -18,7 +18,7 @@ constexpr size_t kMaxTokenLength = kTokenBufferSize - 1;
 
 constexpr int kFallbackWidth = 800;
 constexpr int kFallbackHeight = 600;
-// Larger than any GL implementation allows for a render target; such a window could never be drawn.
+// Beyond the render-target size common GL implementations allow; such a window could never be drawn.
 constexpr int kMaxWindowSide = 16384;
 
 // The white space of "%s" in the C locale. A NUL byte is not white space: it is part of a word.
@@ -169,6 +169,10 @@ void readConfig(Config& cfg, const char* path) {
     std::printf("Error opening file %s\n", path);
     return;
   }
+  readConfigText(cfg, std::move(text));
+}
+
+void readConfigText(Config& cfg, std::string text) {
   ConfigScanner in(std::move(text));
   std::string token;
   while (in.nextToken(token)) readValueOfKey(token, in, cfg);
