@@ -2,12 +2,15 @@
 
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kReadChunkBytes = 16384;
 constexpr int kLittleEndian = 0;
 constexpr int kSixteenBit = 2;
 constexpr int kSigned = 1;
+constexpr ogg_int64_t kMostFramesReserved = 48000LL * 60 * 20;  // twenty minutes
 
 // Appends every frame the stream still holds. False on a corrupt stream.
 bool readAllSamples(OggVorbis_File& file, PcmClip& clip) {
@@ -39,6 +42,10 @@ bool decodeOggFile(const std::string& path, PcmClip& clip) {
   if (info != nullptr && (info->channels == 1 || info->channels == 2) && info->rate > 0) {
     clip.channels = info->channels;
     clip.sampleRate = static_cast<int>(info->rate);
+    // Knowing the length up front spares the copies (and twice the peak memory) of a growing vector.
+    // The length comes from the file's last page, so a damaged file may claim anything: cap it.
+    const ogg_int64_t frames = std::min<ogg_int64_t>(ov_pcm_total(&file, -1), kMostFramesReserved);
+    if (frames > 0) clip.samples.reserve(static_cast<size_t>(frames) * static_cast<size_t>(clip.channels));
     ok = readAllSamples(file, clip) && !clip.empty();
   }
   ov_clear(&file);
