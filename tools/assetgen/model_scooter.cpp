@@ -42,11 +42,10 @@ ModelMesh wheel() {
   std::vector<glm::dvec2> profile = tyreProfile();
   std::vector<glm::dvec2> tread(profile.begin() + firstTread - 1, profile.end() - firstTread + 1);
   addLathe(m, tyre, axis, tread, kTyreSegments, 12.0, [&](int ring) { return twist(ring + firstTread - 1); });
-  // The sidewalls never reach the floor and can be coarser.
   addLathe(m, tyre, axis, std::vector<glm::dvec2>(profile.begin(), profile.begin() + firstTread),
-           kTyreSegments / 2, 6.0);
-  addLathe(m, tyre, axis, std::vector<glm::dvec2>(profile.end() - firstTread, profile.end()),
-           kTyreSegments / 2, 6.0);
+           kTyreSegments, 12.0);
+  addLathe(m, tyre, axis, std::vector<glm::dvec2>(profile.end() - firstTread, profile.end()), kTyreSegments,
+           12.0);
   addLathe(m, rim, axis, {{0.055, 0.22}, {0.035, 0.2}, {0.03, 0.1}}, 24, 4.0);
   addLathe(m, accent, axis, {{0.03, 0.1}, {0.045, 0.08}, {0.05, 0.06}}, 24, 4.0);
   addLathe(m, rim, axis, {{0.05, 0.06}, {0.066, 0.0}}, 24, 1.0);
