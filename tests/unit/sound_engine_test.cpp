@@ -67,6 +67,7 @@ class WaveOutput : public ::testing::Environment {
     for (const auto& [name, tone] : tones) ASSERT_TRUE(testaudio::writeOgg(path(name), tone)) << name;
     std::ofstream(path("junk.ogg")) << "This is not an OGG file at all, just text.\n";
     std::ofstream(path("empty.ogg")).close();
+    std::system(("head -c 200 " + path("a440.ogg") + " > " + path("cut.ogg")).c_str());
   }
   void TearDown() override { std::system(("rm -rf " + gFolder).c_str()); }
 };
@@ -215,7 +216,7 @@ TEST(SoundEngine, OneShotsOverlapAndShareTheirDecodedBuffer) {
 }
 
 TEST(SoundEngine, BadFileGivesSilentHandleAndOneLine) {
-  const char* files[] = {"missing.ogg", "junk.ogg", "empty.ogg", "three_channels.ogg"};
+  const char* files[] = {"missing.ogg", "junk.ogg", "empty.ogg", "cut.ogg", "three_channels.ogg"};
   SoundEngine* engine = createSoundEngine();
   ASSERT_NE(engine, nullptr);
   for (const char* file : files) {
