@@ -2,6 +2,8 @@
 // that the vertex arrays are allocated once at their final size; the second fills them.
 #include "assets/mesh.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -35,6 +37,12 @@ bool readTextFile(const std::string& path, std::string& contents) {
     std::printf("Error opening file %s\n", path.c_str());
     return false;
   }
+  // Reserving the size up front spares copies on big floor models. Only a regular file has a size to trust:
+  // a directory opens too, and may claim any size.
+  struct stat info {};
+  if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    contents.reserve(static_cast<size_t>(info.st_size));
+  }
   char chunk[1 << 16];
   size_t got = 0;
   while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) contents.append(chunk, got);
@@ -51,12 +59,12 @@ void reportSkipped(const char* statement, const std::string& path, int line, con
 
 // "Kd r g b": the diffuse colour of the current material.
 void readDiffuse(Mesh& mesh, WordReader& in, const std::string& current, const std::string& path) {
-  const int line = in.lineAt(in.wordStart());
+  const size_t start = in.wordStart();
   float rgb[3] = {0.0f, 0.0f, 0.0f};
   (void)(in.readFloat(rgb[0]) && in.readFloat(rgb[1]) && in.readFloat(rgb[2]));
   auto entry = mesh.materials.find(current);
   if (entry == mesh.materials.end() || entry->second.size() < 3) {
-    reportSkipped("Kd", path, line, "no material entry with three values (newmtl missing?)");
+    reportSkipped("Kd", path, in.lineAt(start), "no material entry with three values (newmtl missing?)");
   } else {
     std::copy(rgb, rgb + 3, entry->second.begin());
   }
@@ -237,13 +245,13 @@ void writeCorner(Mesh& mesh, size_t n, const Corner& c, const Lists& lists, cons
 // "f v/t/n v/t/n v/t/n": writes vertices next .. next + 2. Whatever follows the third corner is left for
 // the word loop, so a fourth corner ends up skipped with the rest of its line.
 void readFace(Mesh& mesh, WordReader& in, size_t next, const Lists& lists, const std::string& path) {
-  const int line = in.lineAt(in.wordStart());
+  const size_t start = in.wordStart();
   Corner corners[3];
   int read = 0;
   while (read < 3 && readCorner(in, corners[read])) ++read;
   const std::string reason = read < 3 ? "fewer than three corners" : checkFace(mesh, next, corners, lists);
   if (!reason.empty()) {
-    reportSkipped("face", path, line, reason);
+    reportSkipped("face", path, in.lineAt(start), reason);
     return;
   }
   float normal[3];
