@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 #include <map>
 
+#include "platform/coldet/coldet.h"
 #include "support/model_file.h"
 
 namespace {
@@ -248,3 +250,77 @@ TEST(Course, FloorModelsStayWithinTheirTriangleBudget) {
 }
 
 }  // namespace
+
+namespace {
+
+// A collision model of the game's own kind, built from a shipped model file.
+CollisionModel3D* collisionModelOf(const char* file) {
+  CollisionModel3D* model = newCollisionModel3D();
+  for (const ModelFace& f : readModel(file)) {
+    float v[3][3];
+    for (int i = 0; i < 3; ++i)
+      for (int k = 0; k < 3; ++k) v[i][k] = static_cast<float>(f.corners[i].position[k]);
+    model->addTriangle(v[0], v[1], v[2]);
+  }
+  model->finalize();
+  return model;
+}
+
+void place(CollisionModel3D* model, const glm::mat4& m) {
+  model->setTransform(&m[0][0]);
+}
+
+// The wheels' node matrix at a point of the line: axle 0.33 off the surface, facing along the line,
+// rolled over on the ceiling.
+glm::mat4 wheelsAt(const glm::dvec3& at, const glm::dvec3& ahead, bool ceiling) {
+  float heading = static_cast<float>(std::atan2(-(ahead.x - at.x), -(ahead.z - at.z)));
+  float axleY = static_cast<float>(ceiling ? kSurface - 0.33 : -kSurface + 0.33);
+  glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::vec3(at.x, axleY, at.z));
+  m = glm::rotate(m, heading, glm::vec3(0.0f, 1.0f, 0.0f));
+  if (ceiling) m = glm::rotate(m, 3.14159265f, glm::vec3(0.0f, 0.0f, 1.0f));
+  return m;
+}
+
+}  // namespace
+
+TEST(Course, TheGamesCollisionTestFindsTheFloorUnderTheWheelsAllRound) {
+  std::vector<CollisionModel3D*> floors;
+  for (const char* file : kFloorFiles) {
+    floors.push_back(collisionModelOf(file));
+    place(floors.back(), glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, -2.2f, 0.0f)));
+  }
+  CollisionModel3D* wheels = collisionModelOf("wheels.obj");
+  auto onFloor = [&] {
+    for (CollisionModel3D* f : floors)
+      if (f->collision(wheels)) return true;
+    return false;
+  };
+  std::vector<glm::dvec3> path = readCoursePath();
+  place(wheels, glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, -1.87f, -2.5f)));
+  EXPECT_TRUE(onFloor()) << "the scooter cannot accelerate at the start";
+  for (size_t i = 0; i + 1 < path.size(); ++i) {
+    place(wheels, wheelsAt(path[i], path[i + 1], path[i].y > 0.0));
+    EXPECT_TRUE(onFloor()) << "point " << i << " at " << path[i].x << ", " << path[i].z;
+  }
+}
+
+TEST(Course, TheGamesCollisionTestSeesTheGateOnlyWhenTheScooterPasses) {
+  CollisionModel3D* gate = collisionModelOf("finish.obj");
+  place(gate, glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, -2.25f, 0.01f)),
+                         glm::vec3(0.999f, 1.0f, 1.0f)));
+  std::vector<CollisionModel3D*> scooter;
+  for (const char* file : {"wheels.obj", "kasten.obj", "man.obj"}) scooter.push_back(collisionModelOf(file));
+  auto touches = [&](const glm::mat4& m) {
+    for (CollisionModel3D* part : scooter) {
+      place(part, m);
+      if (gate->collision(part)) return true;
+    }
+    return false;
+  };
+  EXPECT_FALSE(touches(glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, -1.87f, -2.5f))));
+  // Coming round at full speed, one unit per frame: some frame must meet the gate.
+  int frames = 0;
+  for (double z = 12.0; z > -1.0; z -= 1.0)
+    frames += touches(glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, -1.87f, static_cast<float>(z))));
+  EXPECT_GE(frames, 3);
+}
