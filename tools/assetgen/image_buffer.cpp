@@ -1,6 +1,7 @@
 #include "image_buffer.h"
 
 #include <IL/il.h>
+#include <jpeglib.h>
 
 #include <cmath>
 #include <cstdio>
@@ -62,9 +63,46 @@ bool hasExtension(const std::string& path, const char* ext) {
   return path.size() >= e.size() && path.compare(path.size() - e.size(), e.size(), e) == 0;
 }
 
-}  // namespace
+// JPEG through libjpeg itself rather than DevIL: DevIL always halves the colour resolution (4:2:0), which
+// bends normal maps at every sharp edge; full-resolution chroma keeps them unit length.
+bool writeJpeg(const Image& img, const std::string& path, int quality) {
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) return false;
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr jerr;
+  cinfo.err = jpeg_std_error(&jerr);
+  jpeg_create_compress(&cinfo);
+  jpeg_stdio_dest(&cinfo, out);
+  cinfo.image_width = static_cast<JDIMENSION>(img.width);
+  cinfo.image_height = static_cast<JDIMENSION>(img.height);
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, quality, TRUE);
+  for (int c = 0; c < 3; ++c) {
+    cinfo.comp_info[c].h_samp_factor = 1;
+    cinfo.comp_info[c].v_samp_factor = 1;
+  }
+  cinfo.dct_method = JDCT_ISLOW;
+  cinfo.optimize_coding = TRUE;
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<unsigned char> row(static_cast<size_t>(img.width) * 3);
+  while (cinfo.next_scanline < cinfo.image_height) {  // top row first
+    for (int x = 0; x < img.width; ++x) {
+      const Color& c = img.at(x, static_cast<int>(cinfo.next_scanline));
+      row[x * 3] = toByte(c.r);
+      row[x * 3 + 1] = toByte(c.g);
+      row[x * 3 + 2] = toByte(c.b);
+    }
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  return std::fclose(out) == 0;
+}
 
-bool writeImage(const Image& img, const std::string& path, int jpegQuality) {
+bool writePng(const Image& img, const std::string& path) {
   static bool ready = false;
   if (!ready) {
     ilInit();
@@ -86,15 +124,15 @@ bool writeImage(const Image& img, const std::string& path, int jpegQuality) {
   ilGenImages(1, &id);
   ilBindImage(id);
   ilTexImage(img.width, img.height, 1, 4, IL_RGBA, IL_UNSIGNED_BYTE, bytes.data());
-  bool ok = false;
-  if (hasExtension(path, ".png")) {
-    ok = ilSave(IL_PNG, path.c_str()) == IL_TRUE;
-  } else {
-    ilConvertImage(IL_RGB, IL_UNSIGNED_BYTE);
-    ilSetInteger(IL_JPG_QUALITY, jpegQuality);
-    ok = ilSave(IL_JPG, path.c_str()) == IL_TRUE;
-  }
+  bool ok = ilSave(IL_PNG, path.c_str()) == IL_TRUE;
   ilDeleteImages(1, &id);
+  return ok;
+}
+
+}  // namespace
+
+bool writeImage(const Image& img, const std::string& path, int jpegQuality) {
+  bool ok = hasExtension(path, ".png") ? writePng(img, path) : writeJpeg(img, path, jpegQuality);
   std::printf("%s %s (%dx%d)\n", ok ? "wrote" : "FAILED to write", path.c_str(), img.width, img.height);
   return ok;
 }

@@ -48,5 +48,6 @@ inline float texV(const Image& img, int y) {
   return 1.0f - (y + 0.5f) / img.height;
 }
 
-// Writes through DevIL, choosing JPEG or PNG by extension; JPEG at the given quality. Prints what it wrote.
+// Writes a PNG (with alpha, through DevIL) or a JPEG (at the given quality), chosen by the extension.
+// Prints what it wrote.
 bool writeImage(const Image& img, const std::string& path, int jpegQuality = 90);

@@ -34,7 +34,8 @@ Surface deck(float u, float v, int x, int y, uint32_t seed) {
   float stain = tileFbm(x / 128.0f, y / 128.0f, kSize / 128, 4, seed + 7u);
   float base = 0.16f + 0.1f * grain + 0.04f * fine - 0.05f * smoothstep(0.55f, 0.8f, stain);
   s.color = rgb(base * 0.95f, base, base * 1.1f);
-  s.height = 2.0f * grain + 0.6f * fine;
+  // The relief leaves out the finest octaves: per-texel bumps only turn into JPEG noise in the normal map.
+  s.height = 2.0f * tileFbm(x / 16.0f, y / 16.0f, kSize / 16, 3, seed);
   // Plate joints every quarter of the repeat.
   float joint = std::fabs(fract(v * 4.0f + 0.5f) - 0.5f) * kSize / 4.0f;
   float groove = 1.0f - smoothstep(1.0f, 3.0f, joint);
@@ -149,7 +150,7 @@ void paintFloor(const std::string& dir, const std::string& name, FloorKind kind,
       heights.at(x, y) = s.height;
     }
   writeImage(color, dir + name + ".jpg", 88);
-  writeImage(normalMap(heights, 0.5f), dir + name + "_n.jpg", 90);
+  writeImage(normalMap(heights, 0.5f), dir + name + "_n.jpg", 95);
 }
 
 }  // namespace

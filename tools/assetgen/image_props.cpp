@@ -192,7 +192,7 @@ Material hatch() {
 
 void writePair(const Material& m, const std::string& dir, const std::string& name, float strength) {
   writeImage(m.color, dir + name + ".jpg", 90);
-  writeImage(normalMap(m.height, strength), dir + name + "n.jpg", 92);
+  writeImage(normalMap(m.height, strength), dir + name + "n.jpg", 95);
 }
 
 }  // namespace

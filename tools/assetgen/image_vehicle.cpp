@@ -48,6 +48,6 @@ Image brushedMetal() {
 }  // namespace
 
 void paintVehicle(const std::string& dir) {
-  writeImage(normalMap(tread(), 0.9f), dir + "tire.jpg", 92);
+  writeImage(normalMap(tread(), 0.9f), dir + "tire.jpg", 95);
   writeImage(brushedMetal(), dir + "metal.jpg", 90);
 }

@@ -14,8 +14,8 @@ namespace {
 constexpr float kEngineRms = 0.2f;
 constexpr float kBrakeRms = 0.12f;
 constexpr float kEffectRms = 0.2f;
-// Lossy coding lets sharp noise overshoot by about 15 %: one-shots keep that much headroom.
-constexpr float kEffectCeiling = 0.8f;
+// Lossy coding lets sharp noise overshoot by up to 30 %: one-shots keep that much headroom.
+constexpr float kEffectCeiling = 0.7f;
 
 // One combustion pulse: a thump, exhaust and body resonances ringing down, and a puff of noise.
 void addFiringPulse(Samples& out, size_t at, float gain, Noise& noise) {
