@@ -1,3 +1,7 @@
+// The post-processing chain: bright-pass, two blur passes, the glow mixed into the scene, and the speed
+// blur. Each pass renders straight into the texture the next one reads, where the plain chain would draw
+// into bloomFbo and copy the result out; only the mipmap level that is read is built; and the speed blur
+// draws into the window itself, since the final mix with an empty second texture would copy it unchanged.
 #include "render/renderer.h"
 
 namespace {
@@ -7,19 +11,35 @@ void bindOnOwnUnit(GLuint texture) {
   glBindTexture(GL_TEXTURE_2D, texture);
 }
 
-void rebuildMipmaps(GLuint texture) {
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glGenerateMipmapEXT(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, 0);
-}
-
 void setLevelRange(GLuint texture, GLint base, GLint max) {
   bindOnOwnUnit(texture);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, base);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, max);
+  glActiveTexture(GL_TEXTURE0);
 }
 
+GLuint framebufferFor(GLuint texture) {
+  GLuint fbo = 0;
+  glGenFramebuffersEXT(1, &fbo);
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo);
+  glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, texture, 0);
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  return fbo;
+}
+
+void target(GLuint fbo) {
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo);
+  glDrawBuffer(fbo ? GL_COLOR_ATTACHMENT0_EXT : GL_BACK);
+}
+
+constexpr GLint kGlowLevel = 2;  // the mix reads the blurred glow at a quarter of the size
+
 }  // namespace
+
+void Renderer::createPostTargets() {
+  copyFboA_ = framebufferFor(copyTexA);
+  copyFboB_ = framebufferFor(copyTexB);
+}
 
 // Samplers follow the unit-per-name scheme; a zero tex2 leaves the sampler on unit 0 with nothing bound.
 void Renderer::drawQuad(const ShaderProgram& program, GLuint tex, GLuint tex2) const {
@@ -37,55 +57,36 @@ void Renderer::drawQuad(const ShaderProgram& program, GLuint tex, GLuint tex2) c
   glUseProgram(0);
 }
 
-void Renderer::copyInto(GLuint texture) const {
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
+void Renderer::buildMipmapsUpTo(GLuint texture, GLint level) const {
+  setLevelRange(texture, 0, level);
+  bindOnOwnUnit(texture);
   glGenerateMipmapEXT(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1000);
   glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
 }
 
-// Bright-pass, two blur passes, the glow mixed into the scene, the speed blur, and the final mix into the
-// window.
 void Renderer::postProcess() {
   glDisable(GL_BLEND);
-  rebuildMipmaps(sceneColorTex);
-  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, bloomFbo);
-  glDisable(GL_DEPTH_TEST);
-  glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_DEPTH_TEST);  // every pass covers the whole target; nothing to test against
 
+  target(copyFboA_);
   drawQuad(*bloomFilterProgram, sceneColorTex, 0);
-  glEnable(GL_DEPTH_TEST);
-  rebuildMipmaps(bloomColorTex);
-  copyInto(copyTexA);
-
-  // The first blur reads the copy of the bright pass, never the texture it draws into.
+  target(copyFboB_);
   drawQuad(*bloomProgram, copyTexA, copyTexA);
-  setLevelRange(copyTexA, 0, 1000);
-  rebuildMipmaps(bloomColorTex);
-  copyInto(copyTexA);
-  copyInto(copyTexB);
+  target(copyFboA_);
+  drawQuad(*bloomVertProgram, copyTexB, copyTexB);
+  buildMipmapsUpTo(copyTexA, kGlowLevel);
 
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  drawQuad(*bloomVertProgram, copyTexA, copyTexB);
-  setLevelRange(copyTexB, 0, 1000);
-  rebuildMipmaps(bloomColorTex);
-  copyInto(copyTexA);
-
-  // The glow is read at a quarter of the size, which widens it for free.
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  setLevelRange(copyTexA, 2, 2);
+  target(copyFboB_);
+  setLevelRange(copyTexA, kGlowLevel, kGlowLevel);
   drawQuad(*mixProgram, sceneColorTex, copyTexA);
   setLevelRange(copyTexA, 0, 1000);
-  copyInto(copyTexA);
 
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  drawQuad(*radialBlurProgram, copyTexA, 0);
-  copyInto(copyTexA);
+  target(0);
+  drawQuad(*radialBlurProgram, copyTexB, 0);
 
-  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  drawQuad(*mixProgram, copyTexA, 0);
+  glEnable(GL_DEPTH_TEST);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, 0);
 }

@@ -69,6 +69,7 @@ bool Renderer::init(int windowWidth, int windowHeight) {
   loadPostPrograms();
   createBloomTarget();
   createQuad();
+  createPostTargets();
   return true;
 }
 

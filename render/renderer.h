@@ -85,9 +85,12 @@ struct Renderer {
   void bindSceneTexture(GLuint texture, GLint location, Pass pass) const;
   const PhongLocations& phongLocations(size_t lightCount);
   void postProcess();
+  void createPostTargets();
   void drawQuad(const ShaderProgram& program, GLuint tex, GLuint tex2) const;
-  void copyInto(GLuint texture) const;
+  void buildMipmapsUpTo(GLuint texture, GLint level) const;
 
   PhongLocations phong_;
   GLuint phongLocationsProgram_ = 0;
+  GLuint copyFboA_ = 0;  // the post passes render straight into the copy textures through these
+  GLuint copyFboB_ = 0;
 };

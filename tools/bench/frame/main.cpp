@@ -1,0 +1,75 @@
+// Frame-time benchmark: builds the real world from data/Harrowquill2 as the game does, then renders
+// frames with the render switches in each combination and prints the median and 90th percentile.
+// Run from data/bin under an X display: ../../build/tools/bench/frame/bench_frame [frames]
+#include <GL/glew.h>
+#include <IL/il.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "app/config.h"
+#include "render/renderer.h"
+#include "scene/course_assembly.h"
+#include "scene/scene.h"
+
+namespace {
+
+struct Figures {
+  double median = 0;
+  double p90 = 0;
+};
+
+Figures timeFrames(Renderer& renderer, int frames) {
+  std::vector<double> ms;
+  for (int i = 0; i < frames; ++i) {
+    auto start = std::chrono::steady_clock::now();
+    renderer.renderFrame();
+    glFinish();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(ms.begin(), ms.end());
+  return {ms[ms.size() / 2], ms[ms.size() * 9 / 10]};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+  mallopt(M_TOP_PAD, 64 * 1024 * 1024);
+  int frames = argc > 1 ? std::atoi(argv[1]) : 60;
+  Config& cfg = config();
+  readConfig(cfg);
+  auto* renderer = new Renderer();
+  if (!renderer->init(cfg.width, cfg.height)) return 1;
+  auto* phong = new ShaderProgram("../Harrowquill2/shader/phong");
+  glBindFragDataLocation(phong->program, 0, "out_color");
+  phong->link();
+  renderer->phongProgram = phong;
+  ilInit();
+  renderer->scene = assembleCourse(*phong, renderer->width, renderer->height);
+  renderer->speed = 0.5f;
+
+  struct Setting {
+    const char* name;
+    bool bloom;
+    bool shadows;
+  };
+  const Setting settings[] = {{"scene only", false, false},
+                              {"scene + shadows", false, true},
+                              {"scene + bloom", true, false},
+                              {"scene + shadows + bloom (start state)", true, true}};
+  for (const Setting& s : settings) {
+    cfg.bloom = s.bloom;
+    cfg.shadowSwitch = s.shadows;
+    timeFrames(*renderer, 5);  // warm up
+    Figures f = timeFrames(*renderer, frames);
+    std::printf("%-40s median %6.1f ms  p90 %6.1f ms  (%.0f fps)\n", s.name, f.median, f.p90,
+                1000.0 / f.median);
+  }
+  return 0;
+}
