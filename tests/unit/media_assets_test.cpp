@@ -304,12 +304,13 @@ TEST(MediaSounds, EverySoundDecodesWithItsLengthAndLevelAndLoopsJoinSmoothly) {
   }
 }
 
-// The music at volume 0.4 must sit under the engine: below it already at a moderate engine volume.
+// The music at volume 0.4 must sit under the engine over the whole range the game plays it at (0.2 to
+// 1.2), yet stay audible.
 TEST(MediaSounds, MusicSitsUnderTheEngine) {
   Audio engine, music;
   ASSERT_TRUE(loadSound("engine.ogg", &engine));
   ASSERT_TRUE(loadSound("never_ever_land.ogg", &music));
-  EXPECT_LT(0.4 * rmsOf(music.mono), 0.35 * rmsOf(engine.mono));
+  EXPECT_LT(0.4 * rmsOf(music.mono), 0.2 * rmsOf(engine.mono));
   EXPECT_GT(0.4 * rmsOf(music.mono), 0.1 * rmsOf(engine.mono)) << "music too quiet to hear";
 }
 

@@ -100,14 +100,17 @@ Image ghoulSkin() {
       tileCells(x / 32.0f, y / 32.0f, kSize / 32, 812u, &near, &second);
       float wart = 1.0f - smoothstep(0.0f, 0.45f, near);
       float crease = 1.0f - smoothstep(0.0f, 0.08f, second - near);
-      float veins = tileRidged(x / 128.0f, y / 128.0f, kSize / 128, 5, 813u);
-      float vein = smoothstep(0.6f, 0.8f, veins);
+      // Warped coordinates keep the veins from following the noise lattice.
+      float wx = x / 128.0f + 1.5f * tileFbm(x / 128.0f, y / 128.0f, kSize / 128, 4, 816u);
+      float wy = y / 128.0f + 1.5f * tileFbm(x / 128.0f, y / 128.0f, kSize / 128, 4, 817u);
+      float veins = tileRidged(wx, wy, kSize / 128, 5, 813u);
+      float vein = smoothstep(0.62f, 0.85f, veins);
       float bruise = smoothstep(0.6f, 0.8f, tileFbm(x / 128.0f, y / 128.0f, kSize / 128, 4, 814u));
       float gore = smoothstep(0.72f, 0.85f, tileFbm(x / 64.0f, y / 64.0f, kSize / 64, 4, 815u));
       Color skin = lerp(rgb(0.3f, 0.36f, 0.26f), rgb(0.58f, 0.6f, 0.42f), smoothstep(0.3f, 0.7f, n));
       skin = scaled(skin, 0.85f + 0.3f * wart);
-      skin = lerp(skin, rgb(0.18f, 0.2f, 0.14f), crease * 0.6f);
-      skin = lerp(skin, rgb(0.3f, 0.12f, 0.3f), vein * 0.7f);
+      skin = lerp(skin, rgb(0.18f, 0.2f, 0.14f), crease * 0.35f);
+      skin = lerp(skin, rgb(0.32f, 0.1f, 0.22f), vein * 0.6f);
       skin = lerp(skin, rgb(0.28f, 0.2f, 0.28f), bruise * 0.5f);
       skin = lerp(skin, rgb(0.45f, 0.05f, 0.04f), gore * 0.8f);
       img.at(x, y) = skin;

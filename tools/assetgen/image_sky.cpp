@@ -65,8 +65,9 @@ Color nebula(Vec3 d) {
       std::exp(-across * across * 18.0f) * (0.5f + fbm3(p.x * 3.0f, p.y * 3.0f, p.z * 3.0f, 5, 340u));
   Color purple = rgb(0.42f, 0.1f, 0.55f), blue = rgb(0.08f, 0.22f, 0.65f), teal = rgb(0.05f, 0.5f, 0.55f),
         rose = rgb(0.75f, 0.2f, 0.4f);
-  Color tint = hue < 0.5f ? lerp(blue, purple, smoothstep(0.3f, 0.5f, hue))
-                          : lerp(purple, hue < 0.62f ? rose : teal, smoothstep(0.5f, 0.7f, hue));
+  Color tint = lerp(blue, purple, smoothstep(0.3f, 0.5f, hue));
+  tint = lerp(tint, rose, smoothstep(0.5f, 0.6f, hue));
+  tint = lerp(tint, teal, smoothstep(0.62f, 0.75f, hue));
   float glow = density * density * 0.55f * (1.0f - 0.7f * dust) + galaxy * 0.06f;
   Color c = scaled(tint, glow);
   c.r += galaxy * 0.05f + 0.008f;

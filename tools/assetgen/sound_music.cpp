@@ -16,7 +16,8 @@ constexpr int kStepsPerBar = 16;
 constexpr double kSamplesPerStep = kSampleRate * 60.0 / 120.0 / 4.0;  // a sixteenth at 120 bpm
 const size_t kLoopLength = static_cast<size_t>(kBars * kStepsPerBar * kSamplesPerStep);
 const size_t kTail = 4 * kSampleRate;
-constexpr float kMusicRms = 0.11f;
+// At volume 0.4 this stays below the engine even at its quietest (volume 0.2, RMS 0.2 in the file).
+constexpr float kMusicRms = 0.085f;
 
 size_t stepToSample(int step) {
   return static_cast<size_t>(std::lround(step * kSamplesPerStep));
