@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -43,18 +44,22 @@ std::string writeGrid(const std::string& folder) {
 void timeLoads(const std::string& folder, const std::string& name, bool collision) {
   config().modelFolder = folder;
   std::vector<double> ms;
+  std::vector<double> cpuMs;  // the machine is often shared: processor time tells what wall time cannot
   int faces = 0;
   for (int run = 0; run < kRuns; ++run) {
     const auto start = std::chrono::steady_clock::now();
+    const std::clock_t cpuStart = std::clock();
     Mesh* mesh = new Mesh(name, collision, false);
+    cpuMs.push_back(1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC);
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     faces = mesh->faceCount;
     // Meshes are never freed by the game; here the arrays go, the collision model stays.
     delete mesh;
   }
   std::sort(ms.begin(), ms.end());
-  std::printf("%-24s %8d faces  collision %-3s  median %8.2f ms  (%.0f faces/ms)\n", name.c_str(), faces,
-              collision ? "on" : "off", ms[kRuns / 2], faces / std::max(ms[kRuns / 2], 1e-3));
+  std::sort(cpuMs.begin(), cpuMs.end());
+  std::printf("%-24s %8d faces  collision %-3s  median %8.2f ms wall, %8.2f ms processor\n", name.c_str(),
+              faces, collision ? "on" : "off", ms[kRuns / 2], cpuMs[kRuns / 2]);
 }
 
 }  // namespace
