@@ -180,6 +180,16 @@ TEST(MeshLoading, EmptyFileGivesAnEmptyMeshSilently) {
   EXPECT_FALSE(l.mesh->hasMaterialLibrary);
 }
 
+TEST(MeshLoading, CountsComeFromStatementsNotFromWhatTheFileClaims) {
+  ScratchFolder folder;
+  folder.write("claims.obj",
+               "# 1000000 vertices, 1000000 faces\ng big\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+  Loaded l = load(folder.path(), "claims.obj");
+  EXPECT_EQ(l.mesh->positionCount, 3);
+  EXPECT_EQ(l.mesh->faceCount, 1);
+  EXPECT_EQ(l.mesh->positions.size(), 12u);
+}
+
 // ---- Statements that would read past a list ----
 
 struct BadCase {
