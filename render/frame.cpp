@@ -39,20 +39,6 @@ void Renderer::renderFrame() {
   glfw2::glfwSwapBuffers();
 }
 
-void Renderer::shadowPass(const Camera& lightCamera) {
-  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, shadowFbo);
-  glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glDisable(GL_BLEND);
-  // The last scene pass left the shadow map bound for reading on its own unit; reading the texture that is
-  // being written is undefined, so it is taken off for this pass.
-  glActiveTexture(GL_TEXTURE0 + shadowDepthTex);
-  glBindTexture(GL_TEXTURE_2D, 0);
-  glActiveTexture(GL_TEXTURE0);
-  if (!scene) return;
-  for (const SceneNode* node : scene->nodes) drawNode(*node, lightCamera, lightCamera, Pass::shadow);
-}
-
 void Renderer::scenePass(const Camera& lightCamera) {
   const Config& cfg = config();
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, cfg.bloom ? sceneFbo : 0);

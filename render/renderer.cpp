@@ -70,6 +70,7 @@ bool Renderer::init(int windowWidth, int windowHeight) {
   createBloomTarget();
   createQuad();
   createPostTargets();
+  createShadowCache();
   return true;
 }
 

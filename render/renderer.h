@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "assets/shader_program.h"
+#include "scene/matrix.h"
 
 struct Scene;
 struct FrameClock;
@@ -80,6 +81,11 @@ struct Renderer {
   // The frame.
   enum class Pass { scene, shadow };
   void shadowPass(const Camera& lightCamera);
+  void createShadowDepthProgram();
+  void createShadowCache();
+  bool shadowCacheHolds(const std::vector<SceneNode*>& nodes) const;
+  void rebuildShadowCache(const std::vector<SceneNode*>& nodes, const Camera& lightCamera);
+  void drawDepth(const SceneNode& node, const Camera& lightCamera) const;
   void scenePass(const Camera& lightCamera);
   void drawNode(const SceneNode& node, const Camera& viewer, const Camera& lightCamera, Pass pass);
   void bindSceneTexture(GLuint texture, GLint location, Pass pass) const;
@@ -91,6 +97,17 @@ struct Renderer {
 
   PhongLocations phong_;
   GLuint phongLocationsProgram_ = 0;
+  // The shadow pass writes depth only, and keeps the depth of nodes that stood still in a cache.
+  GLuint shadowDepthProgram_ = 0;
+  GLint shadowDepthTransform_ = -1;
+  GLint shadowDepthView_ = -1;
+  GLint shadowDepthProjection_ = -1;
+  GLuint shadowCacheFbo_ = 0;
+  GLuint shadowCacheTex_ = 0;
+  std::vector<const SceneNode*> cachedNodes_;  // drawn into the cache, with the matrices below
+  std::vector<Matrix4> cachedModels_;
+  std::vector<const SceneNode*> lastNodes_;  // every node and its matrix in the previous frame
+  std::vector<Matrix4> lastModels_;
   GLuint copyFboA_ = 0;  // the post passes render straight into the copy textures through these
   GLuint copyFboB_ = 0;
 };

@@ -224,6 +224,42 @@ TEST_F(ScenePassTest, FilterSwitchesReachTheTextures) {
   }
 }
 
+// The shadow pass keeps the depth of nodes that stood still in a cache: frames drawn from the cache, and
+// frames after a node moved, must look exactly like frames drawn from scratch.
+TEST_F(ScenePassTest, CachedShadowsLookLikeFreshOnes) {
+  config().shadowSwitch = true;
+  auto shadowScene = [this](float boardX) {
+    Scene* scene = newScene();
+    scene->camera->translate(4, 12, 1);
+    scene->camera->rotate(90, 1, 0, 0);
+    auto* floor = new SceneNode(new Mesh("floor.obj", false, false));
+    floor->colorTexture = floor->bumpTexture = world().white;
+    floor->translate(0, -2, 0);
+    scene->addNode(floor, "floor");
+    auto* board = new SceneNode(new Mesh("quad.obj", false, false));
+    board->colorTexture = board->bumpTexture = world().white;
+    board->translate(boardX, 3, 0);
+    board->rotate(-90, 1, 0, 0);
+    board->scale(2, 2, 1);
+    scene->addNode(board, "board");
+    createVertexArrays(*scene, *world().phong);
+    return scene;
+  };
+  auto frame = [](Scene* scene) {
+    world().renderer.scene = scene;
+    world().renderer.renderFrame();
+    return presented();
+  };
+  Scene* scene = shadowScene(0);
+  std::vector<unsigned char> fresh = frame(scene);
+  frame(scene);
+  EXPECT_EQ(frame(scene), fresh) << "a frame drawn from the cache differs";
+  scene->nodes[1]->translateGlobal(1.5f, 0, 0);  // the board moves; the floor stays cached
+  std::vector<unsigned char> moved = frame(scene);
+  EXPECT_NE(moved, fresh);
+  EXPECT_EQ(moved, frame(shadowScene(1.5f))) << "after a move the cache still shows the old shadow";
+}
+
 // The light camera hangs at (0, 10, 1) looking almost straight down. A board above the floor shades the
 // floor below it; seen from a camera off to one side, part of that shade lies outside the board's own
 // silhouette and must be darker than open floor further out, and only while shadows are on.
