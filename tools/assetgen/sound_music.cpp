@@ -213,8 +213,8 @@ void drums(Bus& bus) {
     for (int s = 0; s < kStepsPerBar; ++s) {
       size_t at = stepToSample(bar * kStepsPerBar + s);
       bool beat = s % 4 == 0;
-      if (beat && (!intro || (bar >= 4 && s % 8 == 0))) kick(bus, at, 0.9f);
-      if (!intro && (s == 4 || s == 12)) snare(bus, at, 0.55f, noise);
+      if (beat && (!intro || (bar >= 4 && s % 8 == 0))) kick(bus, at, 0.6f);
+      if (!intro && (s == 4 || s == 12)) snare(bus, at, 0.45f, noise);
       if (fill && s >= 8 && s % 2 == 0 && s != 12) snare(bus, at, 0.2f + 0.03f * s, noise);
       if (s % 2 == 0)
         hat(bus, at, s % 4 == 2 ? 0.22f : 0.12f, s % 4 == 2 && !intro ? 0.06f : 0.02f, noise, 0.65f);
@@ -231,7 +231,7 @@ void bassline(Bus& bus) {
     const Chord& c = chordOfBar(bar);
     for (int e = 0; e < 8; ++e) {
       size_t at = stepToSample(bar * kStepsPerBar + e * 2);
-      bassNote(bus, at, stepToSample(2) - stepToSample(0) - 800, c.root + pattern[e], e % 2 ? 0.45f : 0.6f);
+      bassNote(bus, at, stepToSample(2) - stepToSample(0) - 800, c.root + pattern[e], e % 2 ? 0.26f : 0.34f);
     }
   }
 }
@@ -239,7 +239,7 @@ void bassline(Bus& bus) {
 void pads(Bus& bus) {
   for (int bar = 0; bar < kBars; ++bar)
     padChord(bus, stepToSample(bar * kStepsPerBar), stepToSample(kStepsPerBar) - stepToSample(0),
-             chordOfBar(bar), 0.035f);
+             chordOfBar(bar), 0.05f);
 }
 
 void arpeggio(Bus& bus) {
@@ -249,7 +249,7 @@ void arpeggio(Bus& bus) {
     const int order[8] = {0, 1, 2, 3, 2, 1, 3, 2};
     for (int s = 0; s < kStepsPerBar; ++s) {
       int pitch = c.notes[order[s % 8]] + 12;
-      pluck(bus, stepToSample(bar * kStepsPerBar + s), pitch, s % 4 == 0 ? 0.14f : 0.09f,
+      pluck(bus, stepToSample(bar * kStepsPerBar + s), pitch, s % 4 == 0 ? 0.22f : 0.14f,
             s % 2 ? 0.3f : 0.7f);
     }
   }
@@ -260,7 +260,7 @@ void melody(Bus& bus) {
     for (const Note& n : notes) {
       size_t at = stepToSample(firstBar * kStepsPerBar + n.step);
       size_t length = stepToSample(firstBar * kStepsPerBar + n.step + n.length) - at;
-      leadNote(bus, at, length - std::min<size_t>(length / 8, 1200), n.pitch + transpose, 0.16f);
+      leadNote(bus, at, length - std::min<size_t>(length / 8, 1200), n.pitch + transpose, 0.5f);
     }
   };
   phrase(melodyA(), 8, 0);

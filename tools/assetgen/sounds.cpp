@@ -81,7 +81,7 @@ Sound brake() {
     float swell = 0.75f + 0.25f * std::sin(kTwoPiF * 1.5f * t) * std::sin(kTwoPiF * 3.5f * t + 1.0f);
     float squeal =
         std::sin(phase1) + 0.3f * std::sin(2.0f * phase1) + 0.35f * std::sin(phase2) * (0.6f + 0.4f * wobble);
-    s.left[i] = 0.5f * swell * squeal + 0.9f * scrape[i] + 0.5f * grind[i];
+    s.left[i] = 0.9f * swell * squeal + 0.5f * scrape[i] + 0.35f * grind[i];
   }
   levelTo(s, kBrakeRms);
   return s;
@@ -148,6 +148,7 @@ Sound explosion() {
   }
   Reverb room{0.6f, 0.5f, 0.25f};
   s.left = room.process(s.left, false);
+  for (size_t i = 0; i < 88; ++i) s.left[i] *= static_cast<float>(i) / 88.0f;  // 2 ms: no click in
   // Fade the last 50 ms to true silence.
   for (size_t i = length - 2205; i < length; ++i) s.left[i] *= static_cast<float>(length - i) / 2205.0f;
   levelTo(s, kEffectRms * 1.2f, kEffectCeiling);
@@ -157,7 +158,7 @@ Sound explosion() {
 // A falling man's scream: a glottal buzz whose pitch leaps up, wavers and sinks, shaped by the formants
 // of an open "aah" that closes towards "ooh", with breath noise and a rough, cracking voice.
 Sound scream() {
-  const float duration = 1.45f;
+  const float duration = 1.25f;
   const size_t length = static_cast<size_t>((duration + 0.6f) * kSampleRate);
   Sound s;
   s.left.assign(length, 0.0f);
@@ -177,8 +178,10 @@ Sound scream() {
   for (size_t i = 0; i < length; ++i) {
     float t = static_cast<float>(i) / kSampleRate;
     float x = clamp01(t / duration);
-    // Pitch: 380 Hz leaping to 640, holding with vibrato, then falling away to 300.
-    float pitch = 380.0f + 260.0f * smoothstep(0.0f, 0.08f, x) - 340.0f * smoothstep(0.55f, 1.0f, x);
+    // Pitch: a leap from 480 to 720 Hz, a catch in the voice (a dip and a second, higher cry), then a
+    // long fall to 330 Hz as the breath runs out.
+    float pitch = 480.0f + 240.0f * smoothstep(0.0f, 0.05f, x) - 110.0f * band(x, 0.3f, 0.4f, 0.04f) +
+                  40.0f * band(x, 0.42f, 0.6f, 0.05f) - 430.0f * smoothstep(0.6f, 1.0f, x);
     if (i % 441 == 0) wander = jitter.range(-1.0f, 1.0f);
     pitch *= 1.0f + 0.035f * std::sin(kTwoPiF * 6.2f * t) + 0.012f * wander;
     phase += pitch / kSampleRate;
@@ -186,8 +189,9 @@ Sound scream() {
     // Glottal pulse: a steep closing slope, every other pulse weaker for roughness.
     float glottal = phase < 0.6f ? std::sin(3.14159265f * phase / 0.6f)
                                  : -0.35f * std::sin(3.14159265f * (phase - 0.6f) / 0.4f);
-    float rough = 0.8f + 0.2f * std::sin(kTwoPiF * pitch * 0.5f * t);
-    float source = glottal * rough + 0.25f * noise.white();
+    float rough = 0.75f + 0.25f * std::sin(kTwoPiF * pitch * 0.5f * t);  // period doubling: the rasp
+    float breath = 0.2f + 0.3f * smoothstep(0.6f, 1.0f, x);              // a strained voice turns breathy
+    float source = glottal * rough + breath * noise.white();
     if (i % 64 == 0) {
       float close = smoothstep(0.5f, 1.0f, x);
       for (int f = 0; f < 5; ++f)
