@@ -138,6 +138,12 @@ void Renderer::createShadowTarget() {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, width, height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_BYTE,
                nullptr);
   glGenerateMipmapEXT(GL_TEXTURE_2D);
+  // Read by the scene pass as a shadow sampler: a filtered depth comparison in one tap, from level 0 only
+  // (the other levels are never rendered).
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glGenFramebuffersEXT(1, &shadowFbo);
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, shadowFbo);
   glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_TEXTURE_2D, shadowDepthTex, 0);

@@ -13,7 +13,7 @@ uniform float in_specularcoefficient;
 uniform float in_shininess;
 uniform sampler2D in_tex;
 uniform sampler2D in_bump;
-uniform sampler2D in_shadowmap;
+uniform sampler2DShadow in_shadowmap;  // compares in hardware, filtered over 2 x 2 texels
 
 in vec3 v_world;
 in vec3 v_normal;
@@ -53,23 +53,19 @@ float lightVisibility(vec3 n) {
   vec3 ndc = v_lightclip.xyz / v_lightclip.w;
   if (any(greaterThan(abs(ndc), vec3(1.0)))) return 1.0;
   vec3 coord = ndc * 0.5 + 0.5;
-  vec2 texel = 1.0 / vec2(size);
-  // Perspective depth is dense near the light: scale the bias with the slope and the distance.
+  // Perspective depth is dense near the light: scale the bias with the slope.
   float bias = 0.0008 + 0.002 * (1.0 - abs(n.y));
-  vec2 f = fract(coord.xy / texel - 0.5);
-  vec2 base = (floor(coord.xy / texel - 0.5) + 0.5) * texel;
-  float lit[4];
-  for (int i = 0; i < 4; ++i) {
-    vec2 offset = vec2(float(i & 1), float(i >> 1)) * texel;
-    float occluder = textureLod(in_shadowmap, base + offset, 0.0).r;
-    lit[i] = coord.z - bias > occluder ? 0.0 : 1.0;
-  }
-  return mix(mix(lit[0], lit[1], f.x), mix(lit[2], lit[3], f.x), f.y);
+  return texture(in_shadowmap, vec3(coord.xy, coord.z - bias));
 }
 
 void main() {
   vec4 texel = texture(in_tex, v_texcoords);
   vec3 albedo = texel.rgb * v_color;
+  // Self-lit surfaces (the sky, the explosion) need none of the lighting below.
+  if (in_diffusecoefficient == 0.0 && in_specularcoefficient == 0.0) {
+    out_color = vec4(in_ambientcoefficient * albedo, texel.a);
+    return;
+  }
   vec3 n = normalize(v_normal);
   mat4 placement = transpose(inverse_view_matrix);
   vec3 eye = placement[3].xyz;
