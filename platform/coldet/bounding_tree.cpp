@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -60,7 +61,7 @@ class TreeBuilder {
   // Median split along the widest spread of centroids: depth stays near log2(n), whatever the input.
   void buildNode(std::size_t begin, std::size_t end) {
     const std::size_t index = nodes_.size();
-    nodes_.push_back({static_cast<int32_t>(begin), static_cast<int32_t>(end - begin)});
+    nodes_.push_back({static_cast<int32_t>(begin), static_cast<int32_t>(end), 0});
     if (end - begin <= static_cast<std::size_t>(kLeafSize)) return;
     const int axis = widestAxis(begin, end);
     const std::size_t middle = begin + (end - begin) / 2;
@@ -69,7 +70,7 @@ class TreeBuilder {
     buildNode(begin, middle);
     const std::size_t right = nodes_.size();
     buildNode(middle, end);
-    nodes_[index] = {static_cast<int32_t>(right), 0};
+    nodes_[index].right = static_cast<int32_t>(right);
   }
 
   const std::vector<uint32_t>& order() const { return order_; }
@@ -95,13 +96,59 @@ class TreeBuilder {
   std::vector<uint32_t> order_;
 };
 
+bool finiteCorners(const float* p) {
+  for (int i = 0; i < 9; ++i) {
+    if (!std::isfinite(p[i])) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+void BoundingTree::fitBoxes() {
+  const std::size_t count = nodes.size();
+  std::vector<std::array<double, 6>> bounds(count);
+  reach[0] = reach[1] = reach[2] = 0;
+  const double inf = std::numeric_limits<double>::infinity();
+  // Children follow their parent, so a backward sweep meets every child first.
+  for (std::size_t n = count; n-- > 0;) {
+    std::array<double, 6>& b = bounds[n];
+    b = {inf, inf, inf, -inf, -inf, -inf};
+    const TreeNode& node = nodes[n];
+    if (!node.isLeaf()) {
+      for (std::size_t child : {n + 1, std::size_t(node.right)}) {
+        for (int axis = 0; axis < 3; ++axis) {
+          b[axis] = std::min(b[axis], bounds[child][axis]);
+          b[3 + axis] = std::max(b[3 + axis], bounds[child][3 + axis]);
+        }
+      }
+    }
+    for (int32_t t = node.begin; node.isLeaf() && t < node.end; ++t) {
+      float p[9];
+      for (int k = 0; k < 3; ++k) std::copy_n(&vertices[3 * corners[3 * t + k]], 3, p + 3 * k);
+      if (!finiteCorners(p)) continue;
+      for (int k = 0; k < 9; ++k) {
+        b[k % 3] = std::min(b[k % 3], double(p[k]));
+        b[3 + k % 3] = std::max(b[3 + k % 3], double(p[k]));
+        reach[k % 3] = std::max(reach[k % 3], std::fabs(double(p[k])));
+      }
+    }
+    NodeBox& box = boxes[n];
+    if (b[0] > b[3]) continue;
+    for (int axis = 0; axis < 3; ++axis) {
+      box.centre[axis] = 0.5 * (b[axis] + b[3 + axis]);
+      box.half[axis] = 0.5 * (b[3 + axis] - b[axis]);
+    }
+  }
+}
 
 void BoundingTree::build(const float* triangleCorners, std::size_t triangleCount) {
   std::vector<uint32_t> cornerVertex;
   collectVertices(triangleCorners, triangleCount * 3, vertices, cornerVertex);
   nodes.clear();
   corners.clear();
+  boxes.clear();
+  reach[0] = reach[1] = reach[2] = 0;
   if (triangleCount == 0) return;
   nodes.reserve(2 * triangleCount / kLeafSize + 1);
   const std::vector<std::array<double, 3>> centroids = centroidsOf(triangleCorners, triangleCount);
@@ -111,4 +158,6 @@ void BoundingTree::build(const float* triangleCorners, std::size_t triangleCount
   for (uint32_t t : builder.order()) {
     corners.insert(corners.end(), cornerVertex.begin() + 3 * t, cornerVertex.begin() + 3 * t + 3);
   }
+  boxes.assign(nodes.size(), NodeBox{});
+  fitBoxes();
 }

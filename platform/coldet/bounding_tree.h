@@ -1,28 +1,45 @@
 // The model-space side of a collision model: its distinct vertices, its triangles as corner indices in
-// leaf order, and the shape of a binary bounding-volume tree over them. The boxes themselves are kept per
-// placement (placement.h), since they are fitted to placed coordinates.
+// leaf order, and a binary bounding-volume tree of axis-aligned boxes over them. A pose (pose.h) carries
+// the boxes into the placed frame when they are visited.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-// A leaf holds triangles [first, first + count); an inner node (count 0) has its left child right after
-// it and its right child at `first`.
+// A node covers the triangles [begin, end) in leaf order. An inner node has its left child right after it
+// and its right child at `right`; a leaf has no right child (0, the root's index).
 struct TreeNode {
-  int32_t first = 0;
-  int32_t count = 0;
+  int32_t begin = 0;
+  int32_t end = 0;
+  int32_t right = 0;
 
-  bool isLeaf() const { return count > 0; }
+  bool isLeaf() const { return right == 0; }
+  int32_t size() const { return end - begin; }
+};
+
+// Centre and half extents of a node's box in model space; negative half extents mark a node holding no
+// finite triangle, which can never collide.
+struct NodeBox {
+  double centre[3] = {0, 0, 0};
+  double half[3] = {-1, -1, -1};
+
+  bool isEmpty() const { return half[0] < 0; }
 };
 
 struct BoundingTree {
   std::vector<float> vertices;    // x, y, z of each distinct corner position
   std::vector<uint32_t> corners;  // three vertex indices per triangle, leaf order
   std::vector<TreeNode> nodes;    // pre-order: a parent comes before its children
+  std::vector<NodeBox> boxes;     // one per node
+  double reach[3] = {0, 0, 0};    // largest |coordinate| of any finite vertex, per axis
 
   // Replaces the tree by one over `triangleCount` triangles given as nine floats each.
   void build(const float* triangleCorners, std::size_t triangleCount);
   bool empty() const { return nodes.empty(); }
   std::size_t triangleCount() const { return corners.size() / 3; }
+  std::size_t vertexCount() const { return vertices.size() / 3; }
+
+ private:
+  void fitBoxes();
 };

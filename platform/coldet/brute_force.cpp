@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/coldet/box.h"
-#include "platform/coldet/placement.h"
+#include "platform/coldet/pose.h"
 #include "platform/coldet/triangle_intersection.h"
 
 namespace {

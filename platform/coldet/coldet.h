@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/coldet/bounding_tree.h"
-#include "platform/coldet/placement.h"
+#include "platform/coldet/pose.h"
 
 class CollisionModel3D {
  public:
@@ -26,14 +26,14 @@ class CollisionModel3D {
 
   // The tree must match the triangles: one added after finalize is not lost, the tree is rebuilt first.
   void ensureFinalized();
-  // The tree fitted to the current transform, refitted only when the transform has changed since.
-  const Placement& currentPlacement();
+  // The pose of the current transform, renewed only when the transform has changed since.
+  Pose& currentPose();
 
   std::vector<float> triangleCorners_;  // nine floats per triangle, in the order added
   BoundingTree tree_;
   float transform_[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  Placement placement_;
-  bool placementCurrent_ = false;
+  Pose pose_;
+  bool poseCurrent_ = false;
   bool finalized_ = false;
 };
 

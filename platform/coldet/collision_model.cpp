@@ -12,28 +12,28 @@ void CollisionModel3D::addTriangle(const float* v1, const float* v2, const float
 
 void CollisionModel3D::finalize() {
   tree_.build(triangleCorners_.data(), triangleCorners_.size() / 9);
-  placementCurrent_ = false;
+  poseCurrent_ = false;
   finalized_ = true;
 }
 
 void CollisionModel3D::setTransform(const float* matrix) {
-  // Static scenery is handed the same matrix again and again; keeping its fitted tree saves a full refit.
+  // Static scenery is handed the same matrix again and again; its placed corners stay valid then.
   if (std::memcmp(transform_, matrix, sizeof(transform_)) == 0) return;
   std::memcpy(transform_, matrix, sizeof(transform_));
-  placementCurrent_ = false;
+  poseCurrent_ = false;
 }
 
 bool CollisionModel3D::collision(CollisionModel3D* other, int, int, const float* otherTransform) {
   if (other == nullptr) return false;
   ensureFinalized();
   other->ensureFinalized();
-  const Placement& mine = currentPlacement();
+  Pose& mine = currentPose();
   if (otherTransform == nullptr || std::memcmp(otherTransform, other->transform_, sizeof(transform_)) == 0) {
-    return placedTreesIntersect(tree_, mine, other->tree_, other->currentPlacement());
+    return placedTreesIntersect(tree_, mine, other->tree_, other->currentPose());
   }
-  // A one-off placement leaves the other model's own fitted tree alone.
-  Placement theirs;
-  theirs.place(other->tree_, otherTransform);
+  // A one-off placement leaves the other model's own pose alone.
+  Pose theirs;
+  theirs.set(other->tree_, otherTransform);
   return placedTreesIntersect(tree_, mine, other->tree_, theirs);
 }
 
@@ -41,12 +41,12 @@ void CollisionModel3D::ensureFinalized() {
   if (!finalized_) finalize();
 }
 
-const Placement& CollisionModel3D::currentPlacement() {
-  if (!placementCurrent_) {
-    placement_.place(tree_, transform_);
-    placementCurrent_ = true;
+Pose& CollisionModel3D::currentPose() {
+  if (!poseCurrent_) {
+    pose_.set(tree_, transform_);
+    poseCurrent_ = true;
   }
-  return placement_;
+  return pose_;
 }
 
 CollisionModel3D* newCollisionModel3D(bool) {

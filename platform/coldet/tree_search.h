@@ -2,9 +2,8 @@
 #pragma once
 
 #include "platform/coldet/bounding_tree.h"
-#include "platform/coldet/placement.h"
+#include "platform/coldet/pose.h"
 
-// True when some triangle of tree a, placed by pa, meets some triangle of tree b, placed by pb.
-// Stops at the first pair found.
-bool placedTreesIntersect(const BoundingTree& a, const Placement& pa, const BoundingTree& b,
-                          const Placement& pb);
+// True when some triangle of tree a, placed by pa, meets some triangle of tree b, placed by pb (which may
+// be the same pose). Stops at the first pair found.
+bool placedTreesIntersect(const BoundingTree& a, Pose& pa, const BoundingTree& b, Pose& pb);

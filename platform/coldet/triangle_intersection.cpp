@@ -186,18 +186,20 @@ bool edgesMeetTriangle(const Vec3* edges, const int* sides, const Vec3* triangle
 
 bool trianglesIntersect(const Vec3* a, const Vec3* b) {
   if (!allFinite(a) || !allFinite(b)) return false;
-  const int axisA = projectionAxis(a);
-  const int axisB = projectionAxis(b);
-  if (axisA == kNoAxis || axisB == kNoAxis) return degenerateTrianglesIntersect(a, axisA, b, axisB);
-
+  // Most pairs that reach here lie apart with one triangle wholly on one side of the other's plane. All
+  // sides come out zero against a triangle without area, so this never rejects on its account.
   int sidesOfB[3];
   for (int j = 0; j < 3; ++j) sidesOfB[j] = orient3d(a[0], a[1], a[2], b[j]);
   if (strictlyOneSide(sidesOfB)) return false;
-  if (sidesOfB[0] == 0 && sidesOfB[1] == 0 && sidesOfB[2] == 0)
-    return coplanarTrianglesIntersect(a, b, axisA);
   int sidesOfA[3];
   for (int i = 0; i < 3; ++i) sidesOfA[i] = orient3d(b[0], b[1], b[2], a[i]);
   if (strictlyOneSide(sidesOfA)) return false;
+
+  const int axisA = projectionAxis(a);
+  const int axisB = projectionAxis(b);
+  if (axisA == kNoAxis || axisB == kNoAxis) return degenerateTrianglesIntersect(a, axisA, b, axisB);
+  if (sidesOfB[0] == 0 && sidesOfB[1] == 0 && sidesOfB[2] == 0)
+    return coplanarTrianglesIntersect(a, b, axisA);
 
   EdgePairSigns edgePairs(a, b);
   // Edge k of b against a: the line signs run over the edges i of a.
