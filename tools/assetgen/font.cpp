@@ -112,8 +112,8 @@ void drawText(Image& img, const std::string& text, float left, float baseline, f
     for (const Stroke& s : g.strokes)
       for (size_t i = 0; i + 3 < s.points.size(); i += 2) {
         float ax = s.points[i], ay = s.points[i + 1], bx = s.points[i + 2], by = s.points[i + 3];
-        segs.push_back({left + (pen + ax + slant * ay) * scale * style.widen, baseline - ay * scale,
-                        left + (pen + bx + slant * by) * scale * style.widen, baseline - by * scale});
+        segs.push_back({left + (pen + ax + slant * ay) * scale, baseline - ay * scale,
+                        left + (pen + bx + slant * by) * scale, baseline - by * scale});
       }
     pen += g.advance;
   }
@@ -122,8 +122,7 @@ void drawText(Image& img, const std::string& text, float left, float baseline, f
   float shadow = style.shadowOffset * scale;
   float reach = outer + std::fabs(shadow) + 2.0f;
   int x0 = std::max(0, static_cast<int>(left - reach));
-  int x1 = std::min(img.width - 1,
-                    static_cast<int>(left + (pen + slant * kGlyphHeight) * scale * style.widen + reach));
+  int x1 = std::min(img.width - 1, static_cast<int>(left + (pen + slant * kGlyphHeight) * scale + reach));
   int y0 = std::max(0, static_cast<int>(baseline - pixelHeight - reach));
   int y1 = std::min(img.height - 1, static_cast<int>(baseline + reach));
   auto distanceAt = [&](float px, float py) {

@@ -29,7 +29,6 @@ struct TextStyle {
   float outlineWidth = 0.0f;  // extra width of the outline around the strokes, glyph units
   Color fill = rgb(1, 1, 1);
   Color outline = rgb(0, 0, 0);
-  float widen = 1.0f;         // horizontal stretch of the glyphs
   float shadowOffset = 0.0f;  // glyph units down-right; 0 for none
   Color shadow = Color{0, 0, 0, 0.6f};
 };
