@@ -13,7 +13,7 @@ def read_xwd(data):
     header = struct.unpack(">25I", data[:100])
     header_size, _, _, depth, width, height = header[0], header[1], header[2], header[3], header[4], header[5]
     byte_order, bits_per_pixel, bytes_per_line = header[7], header[11], header[12]
-    red_mask, green_mask, blue_mask = header[15], header[16], header[17]
+    red_mask, green_mask, blue_mask = header[14], header[15], header[16]
     ncolors = header[19]
     if bits_per_pixel != 32 or depth < 24:
         sys.exit("only 24/32-bit dumps are supported")
