@@ -53,7 +53,7 @@ bool keepRecord(FrameClock& clock, float t, const RaceTime& total) {
     if (writeRecordFile(kRecordPath, total))
       std::printf("NEW RECORD! Time has been saved to 'record.txt'");
     else
-      std::printf("NEW RECORD! But it could not be saved: %s is unchanged\n", kRecordPath);
+      std::printf("The new record could not be saved: %s is unchanged\n", kRecordPath);
   }
   return true;
 }
