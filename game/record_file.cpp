@@ -38,11 +38,14 @@ float RaceTime::totalSeconds() const {
          static_cast<float>(hundredths) / 100.0f;
 }
 
+// In double: the clock reading is a float, but its product with 100 must not be rounded to one again, or
+// 65.07 (held as 65.0699997) would show 7 hundredths instead of 6.
 RaceTime splitRaceTime(float t) {
+  const double clock = t;
   RaceTime time;
-  time.minutes = static_cast<int>(t / 60);
-  time.seconds = static_cast<int>(t) % 60;
-  time.hundredths = static_cast<int>(t * 100) % 100;
+  time.minutes = static_cast<int>(clock / 60);
+  time.seconds = static_cast<int>(clock) % 60;
+  time.hundredths = static_cast<int>(clock * 100) % 100;
   return time;
 }
 
@@ -63,10 +66,14 @@ RaceTime parseRecord(const char* text, unsigned long length) {
 bool readRecordFile(const char* path, RaceTime& record) {
   std::FILE* file = std::fopen(path, "r");
   if (!file) return false;
-  char text[256];  // the three numbers of a record fit many times over; the rest is ignored anyway
-  size_t length = std::fread(text, 1, sizeof(text), file);
+  // The whole file, as fscanf would read it: white space or digits of any length may come before the
+  // third number, and cutting them short would read a record that is there as no record at all.
+  std::string text;
+  char chunk[4096];
+  size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
   std::fclose(file);
-  record = parseRecord(text, length);
+  record = parseRecord(text.data(), text.size());
   return true;
 }
 
