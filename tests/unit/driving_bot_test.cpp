@@ -1,0 +1,235 @@
+// Guards against a game that cannot be won: a course with a spot the scooter cannot pass, a gap it cannot
+// cross, a floor test that drops it through the road, a flip that does not land, a finish gate that
+// does not count the laps, and a record that a slower race overwrites. A bot drives the shipped course
+// through the same key path as a player (injected GLFW key states, frame after frame of Scene::update)
+// and must finish two laps without a crash, twice: the second, slower race must leave the record alone.
+#include "support/driving_bot.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/config.h"
+#include "game/frame_clock.h"
+#include "game/player_vehicle.h"
+#include "platform/glfw2/glfw2.h"
+#include "scene/course_assembly.h"
+#include "scene/scene.h"
+#include "scene/scene_node.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+constexpr double kFrame = 1.0 / 60.0;
+constexpr double kRaceLimit = 8 * 60;  // seconds; two good laps take well under three minutes
+
+std::string shipped(const char* folder) {
+  return std::string(HQ_SOURCE_DIR) + "/data/Harrowquill2/" + folder + "/";
+}
+
+// The game's working folder and data folder in a scratch tree, so the real record is never touched.
+class ScratchTree {
+ public:
+  ScratchTree() {
+    char name[] = "/tmp/hq-bot-XXXXXX";
+    root_ = mkdtemp(name);
+    fs::create_directories(root_ / "bin");
+    fs::create_directories(root_ / "Harrowquill2");
+    previous_ = fs::current_path();
+    fs::current_path(root_ / "bin");
+  }
+  ~ScratchTree() {
+    fs::current_path(previous_);
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+  fs::path recordPath() const { return root_ / "Harrowquill2" / "record.txt"; }
+
+ private:
+  fs::path root_;
+  fs::path previous_;
+};
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The shipped course as the game builds it, without GL.
+struct World {
+  Scene* scene = nullptr;
+  PlayerVehicle* vehicle = nullptr;
+  FrameClock clock;
+};
+
+World& world() {
+  static World* w = [] {
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    config().modelFolder = shipped("models");
+    config().soundFolder = shipped("sounds");
+    auto* built = new World();
+    built->scene = buildCourseScene(CourseTextures{}, kWidth, kHeight);
+    built->vehicle = static_cast<PlayerVehicle*>(built->scene->group("rollerman"));
+    return built;
+  }();
+  return *w;
+}
+
+struct RaceResult {
+  std::string output;
+  int frames = 0;
+  bool finished = false;
+  bool crashed = false;
+  long progress = 0;  // points of the reference line passed
+  int flips = 0;
+  float worstOffset = 0.0f;  // farthest from the line, world units
+  glm::vec3 stoppedAt = glm::vec3(0.0f);
+};
+
+void holdKeys(const driving_bot::Keys& keys) {
+  glfw2::injectKey('A', keys.left);
+  glfw2::injectKey('D', keys.right);
+  glfw2::injectKey('W', keys.forward);
+  glfw2::injectKey('S', keys.brake);
+  glfw2::injectKey(glfw2::GLFW_KEY_SPACE, keys.flip);
+}
+
+void nextFrame(double seconds = kFrame) {
+  glfw2::injectTime(glfw2::injectedInput().time + seconds);
+  World& w = world();
+  w.scene->update(w.clock, kWidth, kHeight);
+}
+
+// Presses and lets go of R: a new race, as the player starts one.
+void startNewRaceByKey() {
+  glfw2::injectKey('R', true);
+  nextFrame();
+  glfw2::injectKey('R', false);
+  nextFrame();
+}
+
+// Drives until the race is finished or the scooter crashed; prints nothing itself.
+RaceResult race(driving_bot::DrivingBot& bot, double frameSeconds = kFrame) {
+  World& w = world();
+  RaceResult result;
+  bot.restart();
+  testing::internal::CaptureStdout();
+  while (result.frames * frameSeconds < kRaceLimit && !w.clock.finished && !w.vehicle->crashed) {
+    driving_bot::View view{w.vehicle->nodes[0]->model, static_cast<float>(frameSeconds)};
+    holdKeys(bot.drive(view));
+    nextFrame(frameSeconds);
+    ++result.frames;
+  }
+  holdKeys(driving_bot::Keys{});
+  result.output = testing::internal::GetCapturedStdout();
+  result.finished = w.clock.finished;
+  result.crashed = w.vehicle->crashed;
+  result.progress = bot.progress();
+  result.flips = bot.flipsDone();
+  result.worstOffset = bot.worstOffset();
+  result.stoppedAt = glm::vec3(w.vehicle->nodes[0]->model[3]);
+  return result;
+}
+
+// The text after label up to the line end, or empty.
+std::string lineAfter(const std::string& output, const std::string& label) {
+  size_t at = output.find(label);
+  if (at == std::string::npos) return "";
+  size_t from = at + label.size();
+  return output.substr(from, output.find('\n', from) - from);
+}
+
+std::string describe(const RaceResult& r, const driving_bot::DrivingBot& bot) {
+  std::ostringstream text;
+  text << "after " << r.frames << " frames, " << r.progress << " points of the line passed (lap "
+       << r.progress / static_cast<long>(bot.pointsPerLap()) + 1 << ", "
+       << (r.progress % static_cast<long>(bot.pointsPerLap())) * 2 << " units into it), wheels at ("
+       << r.stoppedAt.x << ", " << r.stoppedAt.y << ", " << r.stoppedAt.z << ")"
+       << (r.crashed ? ", crashed" : "") << (r.finished ? ", finished" : "") << "\noutput:\n"
+       << r.output;
+  return text.str();
+}
+
+class DrivingBotTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    World& w = world();
+    glfw2::stopInjecting();
+    glfw2::injectTime(0);
+    glfw2::injectedInput().active = true;
+    w.vehicle->reset();
+    w.clock = FrameClock{};
+  }
+  void TearDown() override { glfw2::stopInjecting(); }
+};
+
+TEST_F(DrivingBotTest, TwoLapsOfTheShippedCourseSetARecordThatASlowerRaceKeeps) {
+  ScratchTree tree;
+  std::ofstream(tree.recordPath()) << "0:0:0";
+  driving_bot::DrivingBot fast(driving_bot::readCoursePath(shipped("models") + "course_path.txt"));
+  ASSERT_GT(fast.pointsPerLap(), 900u);
+
+  RaceResult first = race(fast);
+  ASSERT_TRUE(first.finished) << describe(first, fast);
+  ASSERT_FALSE(first.crashed) << describe(first, fast);
+  std::string lap = lineAfter(first.output, "Lap Time: ");
+  std::string total = lineAfter(first.output, "Total time: ");
+  std::printf(
+      "first race: lap %s, total %s; %d frames at 60 per second, %d flips, at most %.2f units "
+      "off the line\n",
+      lap.c_str(), total.c_str(), first.frames, first.flips, first.worstOffset);
+  // Four flips a lap, and the whole line driven: the gate stands a few units before the start.
+  EXPECT_EQ(first.flips, 8);
+  EXPECT_GT(first.progress, 2 * static_cast<long>(fast.pointsPerLap()) - 6);
+  ASSERT_FALSE(lap.empty()) << first.output;
+  ASSERT_FALSE(total.empty()) << first.output;
+  EXPECT_LT(first.output.find("Lap Time: "), first.output.find("Total time: "));
+  EXPECT_NE(first.output.find("NEW RECORD! Time has been saved to 'record.txt'"), std::string::npos)
+      << first.output;
+  EXPECT_EQ(first.output.find("old record: "), std::string::npos) << "0:0:0 is no record";
+  EXPECT_EQ(readFile(tree.recordPath()), total);
+  EXPECT_TRUE(world().clock.newRecord);
+
+  startNewRaceByKey();
+  driving_bot::Tuning easy;
+  easy.speedLimit = 0.8f;
+  driving_bot::DrivingBot slow(driving_bot::readCoursePath(shipped("models") + "course_path.txt"), easy);
+  RaceResult second = race(slow);
+  ASSERT_TRUE(second.finished) << describe(second, slow);
+  ASSERT_FALSE(second.crashed) << describe(second, slow);
+  std::string slowTotal = lineAfter(second.output, "Total time: ");
+  std::printf("second race: lap %s, total %s\n", lineAfter(second.output, "Lap Time: ").c_str(),
+              slowTotal.c_str());
+  EXPECT_EQ(lineAfter(second.output, "old record: "), total);
+  EXPECT_EQ(second.output.find("NEW RECORD!"), std::string::npos) << second.output;
+  EXPECT_EQ(readFile(tree.recordPath()), total);
+  EXPECT_FALSE(world().clock.newRecord);
+}
+
+// The game's steps grow with the frame time: longer jumps between collision tests, coarser steering and
+// flips of more degrees per frame. The course must stay passable at the rates a slow machine gives.
+TEST_F(DrivingBotTest, TwoLapsAtTheFrameRatesOfASlowMachine) {
+  ScratchTree tree;
+  std::ofstream(tree.recordPath()) << "0:0:0";
+  for (int framesPerSecond : {30, 20}) {
+    SetUp();
+    driving_bot::DrivingBot bot(driving_bot::readCoursePath(shipped("models") + "course_path.txt"));
+    RaceResult result = race(bot, 1.0 / framesPerSecond);
+    EXPECT_TRUE(result.finished && !result.crashed) << framesPerSecond << " fps: " << describe(result, bot);
+    std::printf("%d fps: lap %s, total %s\n", framesPerSecond, lineAfter(result.output, "Lap Time: ").c_str(),
+                lineAfter(result.output, "Total time: ").c_str());
+  }
+}
+
+}  // namespace
