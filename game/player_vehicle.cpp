@@ -266,7 +266,8 @@ void PlayerVehicle::roll(float angle) {
 }
 
 void PlayerVehicle::turnNumberWheels() {
-  float t = static_cast<float>(glfw2::glfwGetTime());
+  // The clock is read as a float, as the finish line reads it, and split in double like the printed time.
+  const double t = static_cast<float>(glfw2::glfwGetTime());
   timeDigits = {static_cast<int>(t * 100) % 10, static_cast<int>(t * 10) % 10,
                 static_cast<int>(t) % 10,       static_cast<int>(t / 10) % 6,
                 static_cast<int>(t / 60) % 10,  static_cast<int>(t / 60 / 10) % 10};
