@@ -85,7 +85,7 @@ inline PlayerVehicle& vehicle() {
 inline Scene& scene() {
   return *world().scene;
 }
-inline FrameClock& clock() {
+inline FrameClock& raceClock() {
   return world().clock;
 }
 inline SceneNode& node(int position) {
@@ -138,7 +138,7 @@ inline void release(int key) {
 inline std::string frameAt(double t) {
   glfw2::injectTime(t);
   testing::internal::CaptureStdout();
-  scene().update(clock(), kWidth, kHeight);
+  scene().update(raceClock(), kWidth, kHeight);
   return testing::internal::GetCapturedStdout();
 }
 

@@ -1,0 +1,392 @@
+// Guards the race against: a time split that rounds instead of truncating or pads with zeros, number wheels
+// that show the wrong digit or sit in the wrong place, a gate pass counted twice within three seconds or
+// a lap sign that vanishes early, a record file that is misread, overwritten by a slower time, created
+// when missing, lost when it cannot be replaced, or announced as saved when it was not; a missing record
+// file that does not cut the frame short; a finished view that does not circle or shows the record sign
+// without a record; and a new race that leaves anything of the old one behind.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <fstream>
+#include <glm/gtc/matrix_transform.hpp>
+#include <sstream>
+
+#include "game/record_file.h"
+#include "support/game_world.h"
+
+using namespace game_world;
+
+namespace {
+
+constexpr float kDegree = 0.0174532924f;
+constexpr const char* kSaved = "NEW RECORD! Time has been saved to 'record.txt'";
+constexpr const char* kNotSaved =
+    "The new record could not be saved: ../Harrowquill2/record.txt is unchanged\n";
+constexpr const char* kMissing = "Error opening file ../Harrowquill2/record.txt\n";
+
+void expectMatrixNear(const Matrix4& actual, const Matrix4& expected, float tolerance = 1e-5f) {
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r)
+      EXPECT_NEAR(actual[c][r], expected[c][r], tolerance) << "element " << c * 4 + r;
+}
+
+// The scooter stands at the gate area's start; the gate is 7.5 ahead.
+void enterGate() {
+  moveScooter(0, 0, -7.5f);
+}
+void leaveGate() {
+  moveScooter(0, 0, 7.5f);
+}
+
+class RaceTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    resetWorld();
+    moveScooter(kGateX, 0, 0);
+  }
+
+  // Frames at rest every half second from t (exclusive) to end (exclusive), then one at end - 0.05.
+  void waitUntil(double end) {
+    for (t_ += 0.5; t_ < end - 0.1; t_ += 0.5) frameAt(t_);
+    frameAt(t_ = end - 0.05);
+  }
+  // The first pass at `lap`, the second at `total`; returns what the second pass's frame printed.
+  std::string raceWithPassesAt(double lap, double total) {
+    frameAt(t_ = 0);
+    waitUntil(lap);
+    enterGate();
+    lapOutput_ = frameAt(t_ = lap);
+    leaveGate();
+    waitUntil(total);
+    enterGate();
+    return frameAt(t_ = total);
+  }
+
+  double t_ = 0;
+  std::string lapOutput_;
+  ScratchTree tree_;  // every test runs in a folder tree of its own: the record file is never the real one
+};
+
+// --- Time split and number wheels ------------------------------------------------------------------------
+
+TEST(RaceTimeTest, SplitTruncatesEachPart) {
+  struct Case {
+    float t;
+    int m, s, c;
+  };
+  const Case cases[] = {
+      {65.25f, 1, 5, 25},  {65.07f, 1, 5, 6},    {59.999f, 0, 59, 99}, {0.0f, 0, 0, 0},
+      {130.6f, 2, 10, 60}, {3600.5f, 60, 0, 50}, {0.009f, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    RaceTime split = splitRaceTime(c.t);
+    EXPECT_EQ(split.minutes, c.m) << c.t;
+    EXPECT_EQ(split.seconds, c.s) << c.t;
+    EXPECT_EQ(split.hundredths, c.c) << c.t;
+  }
+}
+
+TEST_F(RaceTest, NumberWheelsShowTheClockTurnedByThirtySixDegreesPerDigit) {
+  struct Case {
+    double t;
+    std::array<int, 6> digits;  // hundredths, tenths, seconds, tens, minutes, tens of minutes
+  };
+  const Case cases[] = {
+      {65.25, {5, 2, 5, 0, 1, 0}},   // 01:05.25
+      {59.999, {9, 9, 9, 5, 0, 0}},  // 00:59.99
+      {65.07, {6, 0, 5, 0, 1, 0}},   // 01:05.06: the float clock reads 65.0699997
+      {754.3, {9, 2, 4, 3, 2, 1}},   // 12:34.29: the float clock reads 754.299988
+      {6000.5, {0, 5, 0, 0, 0, 0}},  // 100:00.50 wraps to 00:00.50
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.t);
+    frameAt(c.t);
+    EXPECT_EQ(vehicle().timeDigits, c.digits);
+    for (int i = 0; i < 6; ++i) {
+      int row = i / 2;
+      glm::vec3 offset(i % 2 == 0 ? 0.038f : -0.038f, 0.42f + 0.077f * static_cast<float>(row),
+                       0.236f - 0.004f * static_cast<float>(row));
+      Matrix4 expected = glm::rotate(glm::translate(node(kRider).model, offset),
+                                     36.0f * static_cast<float>(c.digits[static_cast<size_t>(i)]) * kDegree,
+                                     glm::vec3(-1, 0, 0));
+      expectMatrixNear(node(kFirstNumberWheel + i).model, expected);
+    }
+  }
+}
+
+// --- Finish check ----------------------------------------------------------------------------------------
+
+TEST_F(RaceTest, TheFirstPassPrintsTheLapTimeWithoutLeadingZeros) {
+  struct Case {
+    double t;
+    const char* line;
+  };
+  const Case cases[] = {
+      {65.25, "Lap Time: 1:5:25\n"},
+      {65.07, "Lap Time: 1:5:6\n"},
+      {59.999, "Lap Time: 0:59:99\n"},
+      {5.5, "Lap Time: 0:5:50\n"},
+  };
+  for (const Case& c : cases) {
+    resetWorld();
+    moveScooter(kGateX, 0, 0);
+    frameAt(c.t - 0.05);
+    enterGate();
+    EXPECT_EQ(frameAt(c.t), c.line);
+    EXPECT_EQ(raceClock().laps, 1);
+    EXPECT_TRUE(raceClock().lapSignShown);
+    EXPECT_FALSE(raceClock().finished);
+  }
+}
+
+TEST_F(RaceTest, APassWithinThreeSecondsOfTheFirstDoesNotCount) {
+  frameAt(t_ = 9.95);
+  enterGate();
+  ASSERT_EQ(frameAt(t_ = 10), "Lap Time: 0:10:0\n");
+  // Still in the gate, and then back into it, within the three seconds.
+  EXPECT_EQ(frameAt(t_ = 10.1), "");
+  leaveGate();
+  EXPECT_EQ(frameAt(t_ = 11), "");
+  enterGate();
+  EXPECT_EQ(frameAt(t_ = 12.5), "");
+  leaveGate();
+  EXPECT_EQ(raceClock().laps, 1);
+  EXPECT_FALSE(raceClock().finished);
+  waitUntil(14);
+  enterGate();
+  EXPECT_EQ(frameAt(t_ = 14).rfind("Total time: 0:14:0\n", 0), 0u);
+  EXPECT_TRUE(raceClock().finished);
+}
+
+TEST_F(RaceTest, TheLapSignShowsSlightlyMoreThanThreeSeconds) {
+  // Frames every tenth of a second: the timer is compared after adding each frame's time, so the sign is
+  // still placed in the frame that takes the timer past 3.
+  auto shown = [] {
+    Matrix4 expected = glm::translate(cameraPlacement(), glm::vec3(0, 4, -10));
+    return glm::distance(sign(kLapSign).model[3], expected[3]) < 1e-4f;
+  };
+  frameAt(t_ = 65.2);
+  EXPECT_FALSE(shown());
+  enterGate();
+  frameAt(t_ = 65.25);
+  EXPECT_TRUE(shown());
+  leaveGate();
+  double last = 0;
+  for (int i = 1; i <= 40; ++i) {
+    frameAt(t_ = 65.25 + 0.1 * i);
+    if (shown()) last = t_;
+  }
+  EXPECT_NEAR(last, 68.25, 1e-6) << "timer 0.05 after the pass frame, then 0.1 a frame: past 3 at 68.25";
+  EXPECT_FALSE(raceClock().lapSignShown);
+  EXPECT_EQ(raceClock().lapSignTimer, 0.0f);
+}
+
+TEST_F(RaceTest, SignsStandFourUpAndTenAheadOrThreeBehindTheCamera) {
+  for (int i = 0; i < 20; ++i) {
+    vehicle().step = 1;
+    vehicle().steerLeft();
+  }
+  frameAt(t_ = 1);
+  const Matrix4 hidden = glm::translate(cameraPlacement(), glm::vec3(0, 0, 3));
+  expectMatrixNear(sign(kLapSign).model, hidden);
+  expectMatrixNear(sign(kRecordSign).model, hidden);
+  enterGate();
+  frameAt(t_ = 1.1);
+  expectMatrixNear(sign(kLapSign).model, glm::translate(cameraPlacement(), glm::vec3(0, 4, -10)));
+  expectMatrixNear(sign(kRecordSign).model, glm::translate(cameraPlacement(), glm::vec3(0, 0, 3)));
+}
+
+TEST_F(RaceTest, TheSecondPassEndsTheRaceSilencesTheScooterAndPlaysTheEcho) {
+  std::ofstream(tree_.recordPath()) << "0:0:0";
+  press('W');
+  frameAt(t_ = 0.05);
+  ASSERT_FALSE(vehicle().engineSound->getIsPaused());
+  release('W');
+  vehicle().speed = 0;
+  frameAt(t_ = 0.95);
+  enterGate();
+  ASSERT_EQ(frameAt(t_ = 1), "Lap Time: 0:1:0\n");
+  leaveGate();
+  waitUntil(6);
+  enterGate();
+  size_t mark = soundMark();
+  EXPECT_EQ(frameAt(t_ = 6), std::string("Total time: 0:6:0\n") + kSaved);
+  EXPECT_TRUE(raceClock().finished);
+  EXPECT_TRUE(vehicle().engineSound->getIsPaused());
+  EXPECT_TRUE(vehicle().brakeSound->getIsPaused());
+  EXPECT_EQ(soundsPlayedSince(mark), std::vector<std::string>{"echo.ogg"});
+}
+
+// --- Record step -----------------------------------------------------------------------------------------
+
+TEST_F(RaceTest, TheRecordFileIsReadComparedAndReplacedOnlyByABetterTime) {
+  enum Setup { kPlain, kNoFile, kReadOnly, kTemporaryTaken, kFolder };
+  struct Case {
+    const char* name;
+    Setup setup;
+    const char* stored;  // the record file's contents before the race
+    double total;
+    const char* printed;  // after the "Total time: " line
+    const char* after;    // the record file's contents after the race; null: as before
+    bool newRecord;
+  };
+  const Case cases[] = {
+      {"no record yet", kPlain, "0:0:0", 130.6, kSaved, "2:10:60", true},
+      {"slower than the record", kPlain, "2:10:50", 130.6, "old record: 2:10:50\n", nullptr, false},
+      {"faster than the record", kPlain, "2:10:50", 125.3,
+       "old record: 2:10:50\nNEW RECORD! Time has been saved to 'record.txt'", "2:5:30", true},
+      {"as fast as the record", kPlain, "0:6:0", 6.0, "old record: 0:6:0\n", nullptr, false},
+      {"empty file", kPlain, "", 130.6, kSaved, "2:10:60", true},
+      {"junk", kPlain, "junk\x01\xff:3", 130.6, kSaved, "2:10:60", true},
+      {"two numbers", kPlain, "2:10", 130.6, "old record: 2:10:0\n", nullptr, false},
+      {"space before a colon", kPlain, "2 :10:50", 130.6, "old record: 2:0:0\n", nullptr, false},
+      {"trailing text and a line end", kPlain, "2:10:50 best\n", 130.6, "old record: 2:10:50\n", nullptr,
+       false},
+      {"negative minutes", kPlain, "-1:0:0", 130.6, kSaved, "2:10:60", true},
+      {"negative total", kPlain, "1:-70:0", 130.6, kSaved, "2:10:60", true},
+      {"enormous minutes", kPlain, "99999999999:0:0", 130.6,
+       "old record: 2147483647:0:0\nNEW RECORD! Time has been saved to 'record.txt'", "2:10:60", true},
+      {"missing file", kNoFile, nullptr, 130.6, kMissing, nullptr, false},
+      {"read-only, beaten", kReadOnly, "9:0:0", 130.6,
+       "old record: 9:0:0\nThe new record could not be saved: "
+       "../Harrowquill2/record.txt is unchanged\n",
+       nullptr, true},
+      {"read-only, empty record", kReadOnly, "0:0:0", 130.6, kNotSaved, nullptr, true},
+      {"read-only, not beaten", kReadOnly, "1:0:0", 130.6, "old record: 1:0:0\n", nullptr, false},
+      {"temporary name taken", kTemporaryTaken, "9:0:0", 130.6,
+       "old record: 9:0:0\nThe new record could not be saved: ../Harrowquill2/record.txt is unchanged\n",
+       nullptr, true},
+      {"record file is a folder", kFolder, nullptr, 130.6, kNotSaved, nullptr, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchTree tree;
+    resetWorld();
+    moveScooter(kGateX, 0, 0);
+    const auto path = tree.recordPath();
+    const auto temporary = tree.dataFolder() / "record.txt.new";
+    if (c.setup == kFolder)
+      std::filesystem::create_directory(path);
+    else if (c.setup != kNoFile)
+      std::ofstream(path, std::ios::binary) << c.stored;
+    if (c.setup == kReadOnly) chmod(path.c_str(), 0444);
+    if (c.setup == kTemporaryTaken) std::filesystem::create_directory(temporary);
+
+    std::string printed = raceWithPassesAt(c.total - 5, c.total);
+    RaceTime split = splitRaceTime(static_cast<float>(c.total));
+    std::ostringstream total;
+    total << "Total time: " << split.minutes << ":" << split.seconds << ":" << split.hundredths << "\n";
+    EXPECT_EQ(printed, total.str() + c.printed);
+    EXPECT_TRUE(raceClock().finished);
+    EXPECT_EQ(raceClock().newRecord, c.newRecord);
+
+    if (c.setup == kNoFile) {
+      EXPECT_FALSE(std::filesystem::exists(path)) << "the game never creates the record file";
+    } else if (c.setup == kFolder) {
+      EXPECT_TRUE(std::filesystem::is_directory(path));
+    } else {
+      std::ifstream in(path, std::ios::binary);
+      std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_EQ(now, c.after ? c.after : c.stored);
+    }
+    if (c.setup == kReadOnly) {
+      struct stat info {};
+      stat(path.c_str(), &info);
+      EXPECT_EQ(info.st_mode & 0777, 0444u) << "left read-only";
+    }
+    if (c.setup == kTemporaryTaken)
+      EXPECT_TRUE(std::filesystem::is_directory(temporary)) << "a folder in the way is not removed";
+    else
+      EXPECT_FALSE(std::filesystem::exists(temporary)) << "no temporary file left behind";
+  }
+}
+
+TEST_F(RaceTest, AMissingRecordFileCutsTheFinishingFrameShort) {
+  raceClock().showFps = true;
+  frameAt(t_ = 0);
+  waitUntil(2);
+  enterGate();
+  frameAt(t_ = 2);
+  leaveGate();
+  waitUntil(7);
+  press(glfw2::GLFW_KEY_F10);
+  frameAt(t_ = 7.125);
+  release(glfw2::GLFW_KEY_F10);
+  enterGate();
+  const Matrix4 lapSign = sign(kLapSign).model;
+  // The record step fails: no sign placement, no key commands, no frame-rate line in this frame.
+  std::string printed = frameAt(t_ = 7.25);
+  EXPECT_EQ(printed.find(kMissing), printed.size() - std::string(kMissing).size()) << printed;
+  EXPECT_EQ(printed.find("fps: "), std::string::npos);
+  EXPECT_EQ(sign(kLapSign).model, lapSign);
+  EXPECT_TRUE(config().bloom) << "the released F10 waits";
+  EXPECT_TRUE(raceClock().finished);
+  // The next frame is a finished-race frame and does the rest.
+  printed = frameAt(t_ = 7.375);
+  EXPECT_EQ(printed, "bloom off\nfps: 8\n");
+}
+
+// --- Finished race and new race --------------------------------------------------------------------------
+
+TEST_F(RaceTest, AfterTheFinishTheCameraCirclesOneDegreePerFrameAndTheRecordSignTellsTheRecord) {
+  for (bool record : {true, false}) {
+    SCOPED_TRACE(record ? "new record" : "no record");
+    resetWorld();
+    moveScooter(kGateX, 0, 0);
+    std::ofstream(tree_.recordPath()) << (record ? "9:0:0" : "0:1:0");
+    raceWithPassesAt(1, 6);
+    ASSERT_TRUE(raceClock().finished);
+    ASSERT_EQ(raceClock().newRecord, record);
+    const glm::vec3 pivot = cameraPosition() + 2.0f * cameraForward();
+    const Matrix4 body = node(kBody).model;
+    press('W');
+    press('A');
+    for (int i = 1; i <= 90; ++i) {
+      glm::vec3 forward = cameraForward();
+      frameAt(t_ += 0.01 * i);  // not scaled by the frame time
+      EXPECT_NEAR(glm::degrees(std::acos(std::min(1.0f, glm::dot(forward, cameraForward())))), 1.0f, 0.02f);
+      EXPECT_NEAR(glm::distance(cameraPosition() + 2.0f * cameraForward(), pivot), 0.0f, 1e-4f);
+    }
+    release('W');
+    release('A');
+    EXPECT_EQ(node(kBody).model, body) << "the scooter stands still";
+    expectMatrixNear(sign(kLapSign).model, glm::translate(cameraPlacement(), glm::vec3(0, 0, 3)));
+    expectMatrixNear(sign(kRecordSign).model,
+                     glm::translate(cameraPlacement(), record ? glm::vec3(0, 4, -10) : glm::vec3(0, 0, 3)));
+  }
+}
+
+TEST_F(RaceTest, ANewRaceStartsOverFromEveryState) {
+  std::ofstream(tree_.recordPath()) << "0:0:0";
+  raceWithPassesAt(1, 6);
+  ASSERT_TRUE(raceClock().finished);
+  ASSERT_TRUE(raceClock().newRecord);
+  std::string printed = tapKey('R', t_);
+  EXPECT_EQ(printed, "\n---NEW RACE---\n");
+  EXPECT_FALSE(raceClock().finished);
+  EXPECT_FALSE(raceClock().newRecord);
+  EXPECT_FALSE(raceClock().lapSignShown);
+  EXPECT_EQ(raceClock().laps, 0);
+  EXPECT_EQ(raceClock().lastTime, 0.0f);
+  EXPECT_EQ(raceClock().lapSignTimer, 0.0f);
+  EXPECT_EQ(glfw2::glfwGetTime(), 0.0);
+  EXPECT_EQ(*vehicle().camera->matrix, *vehicle().camera->initialMatrix);
+  for (SceneNode* n : vehicle().nodes) EXPECT_EQ(n->model, *n->initialModel);
+  EXPECT_EQ(vehicle().timeDigits, (std::array<int, 6>{}));
+  // The next race counts from zero and from its first lap.
+  moveScooter(kGateX, 0, 0);
+  frameAt(t_ = 1.95);
+  enterGate();
+  EXPECT_EQ(frameAt(t_ = 2), "Lap Time: 0:2:0\n");
+}
+
+TEST_F(RaceTest, RHeldActsOnceAfterRelease) {
+  press('R');
+  for (int i = 1; i <= 20; ++i) EXPECT_EQ(frameAt(t_ = 0.1 * i), "");
+  release('R');
+  EXPECT_EQ(frameAt(t_ = 2.1), "\n---NEW RACE---\n");
+  EXPECT_EQ(frameAt(t_ = 0.1), "");
+}
+
+}  // namespace
