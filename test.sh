@@ -13,6 +13,10 @@ cmake --build build -j"$jobs"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DHQ_SANITIZE=ON -DHQ_BUILD_TOOLS=OFF >/dev/null
 cmake --build build-sanitize -j"$jobs"
 
+# The fuzz targets, a clang project of their own (tools/fuzz/README).
+cmake -S tools/fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build build-fuzz -j"$jobs"
+
 display=""
 for n in $(seq 90 140); do
   if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
@@ -32,4 +36,20 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 status=0
 (cd build && ctest --output-on-failure -j"$jobs") || status=1
 (cd build-sanitize && ctest --output-on-failure -j"$jobs") || status=1
+
+# Each fuzz target for a bounded time from its seeds; any crash, hang, leak or misreading fails the run
+# and leaves its input in build-fuzz/findings/.
+fuzz_seconds="${FUZZ_SECONDS:-20}"
+mkdir -p build-fuzz/findings
+for target in config mesh record; do
+  mkdir -p "build-fuzz/work/$target"
+  if ! ./build-fuzz/${target}_fuzzer "build-fuzz/work/$target" "tools/fuzz/corpus/$target" \
+      -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 -close_fd_mask=1 \
+      -artifact_prefix="build-fuzz/findings/$target-" >"build-fuzz/$target.log" 2>&1; then
+    echo "fuzz: $target found a problem:" && tail -40 "build-fuzz/$target.log"
+    status=1
+  else
+    echo "fuzz: $target $(grep -o 'Done [0-9]* runs' "build-fuzz/$target.log"), no finding"
+  fi
+done
 exit $status
