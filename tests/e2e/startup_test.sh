@@ -4,7 +4,7 @@
 source "$(dirname "$0")/lib.sh"
 
 expect_start() {
-  local config_text="$1" expected_size="$2" first_line="$3"
+  local config_text="$1" expected_size="$2" first_line="$3" strict="$4"
   rm -rf "$WORK/bin" "$WORK/Harrowquill2"
   make_game_folder "$config_text"
   start_game
@@ -23,11 +23,20 @@ expect_start() {
   fi
   [[ "${lines[$i]}" == "OpenGL Version: "* ]] || fail "expected the version line, got '${lines[$i]}'"
   [ "${lines[$((i + 1))]}" = "Having a core-profile" ] || fail "expected the profile line, got '${lines[$((i + 1))]}'"
-  [ "${lines[$((i + 2))]}" = "---NEW RACE---" ] || fail "expected the race line next, got '${lines[$((i + 2))]}'"
+  if [ "$strict" = "strict" ]; then
+    [ "${lines[$((i + 2))]}" = "---NEW RACE---" ] || fail "expected the race line next, got '${lines[$((i + 2))]}'"
+  else
+    local race_line
+    race_line=$(grep -n -x -- '---NEW RACE---' "$WORK/out.txt" | cut -d: -f1)
+    [ "$race_line" -gt $((i + 2)) ] || fail "the race line came before start-up ended"
+  fi
   [ "$(grep -c -- '---NEW RACE---' "$WORK/out.txt")" = "1" ] || fail "the race line was printed more than once"
 }
 
-expect_start "$(shipped_config)" "800x600" ""
-expect_start "" "800x600" "Error opening file ../Harrowquill2/config.cfg"
-expect_start "$(shipped_config | sed 's/width 800 height 600/width 1024 height 768/')" "1024x768" ""
+# With the shipped configuration nothing stands between the context lines and the race line. Without any,
+# the model and sound folders are "undefined", so their files are reported missing before the race starts
+# (and, with no floor to stand on, the scooter falls).
+expect_start "$(shipped_config)" "800x600" "" strict
+expect_start "" "800x600" "Error opening file ../Harrowquill2/config.cfg" loose
+expect_start "$(shipped_config | sed 's/width 800 height 600/width 1024 height 768/')" "1024x768" "" strict
 echo "startup: ok"
