@@ -5,6 +5,7 @@
 
 #include "platform/coldet/bounding_tree.h"
 #include "platform/coldet/pose.h"
+#include "platform/coldet/tree_search.h"
 
 class CollisionModel3D {
  public:
@@ -29,12 +30,24 @@ class CollisionModel3D {
   // The pose of the current transform, renewed only when the transform has changed since.
   Pose& currentPose();
 
+  // The last pair found meeting each of a few other models. A moving model that met another a moment ago
+  // usually still does through the same pair (the landing correction lifts a wheel 0.01 at a time), and
+  // one triangle test then answers for the whole search. Any pair that meets is a true answer.
+  struct Witness {
+    const CollisionModel3D* other = nullptr;
+    TrianglePair pair;
+  };
+  static constexpr int kWitnessCount = 4;
+  bool collides(CollisionModel3D& other, Pose& mine, Pose& theirs);
+
   std::vector<float> triangleCorners_;  // nine floats per triangle, in the order added
   BoundingTree tree_;
   float transform_[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   Pose pose_;
   bool poseCurrent_ = false;
   bool finalized_ = false;
+  Witness witnesses_[kWitnessCount];
+  int nextWitness_ = 0;
 };
 
 // accuracy and time limits are accepted for the interface's sake; every answer is exact. isStatic changes

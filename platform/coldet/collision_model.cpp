@@ -12,7 +12,10 @@ void CollisionModel3D::addTriangle(const float* v1, const float* v2, const float
 
 void CollisionModel3D::finalize() {
   tree_.build(triangleCorners_.data(), triangleCorners_.size() / 9);
-  poseCurrent_ = false;
+  for (Witness& witness : witnesses_) witness = Witness{};
+  // Sizes the pose's caches now, at load time, rather than in the middle of the first frame's tests.
+  pose_.set(tree_, transform_);
+  poseCurrent_ = true;
   finalized_ = true;
 }
 
@@ -29,12 +32,28 @@ bool CollisionModel3D::collision(CollisionModel3D* other, int, int, const float*
   other->ensureFinalized();
   Pose& mine = currentPose();
   if (otherTransform == nullptr || std::memcmp(otherTransform, other->transform_, sizeof(transform_)) == 0) {
-    return placedTreesIntersect(tree_, mine, other->tree_, other->currentPose());
+    return collides(*other, mine, other->currentPose());
   }
   // A one-off placement leaves the other model's own pose alone.
   Pose theirs;
   theirs.set(other->tree_, otherTransform);
-  return placedTreesIntersect(tree_, mine, other->tree_, theirs);
+  return collides(*other, mine, theirs);
+}
+
+bool CollisionModel3D::collides(CollisionModel3D& other, Pose& mine, Pose& theirs) {
+  Witness* witness = nullptr;
+  for (Witness& w : witnesses_) {
+    if (w.other == &other) witness = &w;
+  }
+  if (witness && placedPairIntersects(tree_, mine, other.tree_, theirs, witness->pair)) return true;
+  TrianglePair found;
+  if (!placedTreesIntersect(tree_, mine, other.tree_, theirs, &found)) return false;
+  if (!witness) {
+    witness = &witnesses_[nextWitness_];
+    nextWitness_ = (nextWitness_ + 1) % kWitnessCount;
+  }
+  *witness = {&other, found};
+  return true;
 }
 
 void CollisionModel3D::ensureFinalized() {

@@ -11,7 +11,7 @@ namespace {
 constexpr double kMarginScale = 1e-12;
 
 // Nodes of at most this many triangles get boxes fitted to their placed corners.
-constexpr int32_t kFittedSize = 24;
+constexpr int32_t kFittedSize = 12;
 
 }  // namespace
 

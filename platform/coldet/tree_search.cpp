@@ -72,7 +72,7 @@ bool leafSeparated(const BoundingTree& tree, Pose& pose, const TreeNode& leaf, c
 }
 
 bool leavesIntersect(const BoundingTree& a, Pose& pa, const TreeNode& leafA, const BoundingTree& b, Pose& pb,
-                     const TreeNode& leafB, const Box& boxB) {
+                     const TreeNode& leafB, const Box& boxB, TrianglePair& found) {
   for (int32_t i = leafA.begin; i < leafA.end; ++i) {
     const Box triangleA = pa.triangleBox(i);
     if (!triangleA.overlaps(boxB)) continue;
@@ -82,7 +82,10 @@ bool leavesIntersect(const BoundingTree& a, Pose& pa, const TreeNode& leafA, con
       if (!triangleA.overlaps(pb.triangleBox(j))) continue;
       Vec3 cornersB[3];
       placedCorners(b, pb, j, cornersB);
-      if (trianglesIntersect(cornersA, cornersB)) return true;
+      if (trianglesIntersect(cornersA, cornersB)) {
+        found = {i, j};
+        return true;
+      }
     }
   }
   return false;
@@ -90,7 +93,22 @@ bool leavesIntersect(const BoundingTree& a, Pose& pa, const TreeNode& leafA, con
 
 }  // namespace
 
-bool placedTreesIntersect(const BoundingTree& a, Pose& pa, const BoundingTree& b, Pose& pb) {
+bool placedPairIntersects(const BoundingTree& a, Pose& pa, const BoundingTree& b, Pose& pb,
+                          TrianglePair pair) {
+  if (pair.a < 0 || pair.b < 0 || std::size_t(pair.a) >= a.triangleCount() ||
+      std::size_t(pair.b) >= b.triangleCount() || !pa.isFinite() || !pb.isFinite()) {
+    return false;
+  }
+  if (!pa.triangleBox(pair.a).overlaps(pb.triangleBox(pair.b))) return false;
+  Vec3 cornersA[3], cornersB[3];
+  placedCorners(a, pa, pair.a, cornersA);
+  placedCorners(b, pb, pair.b, cornersB);
+  return trianglesIntersect(cornersA, cornersB);
+}
+
+bool placedTreesIntersect(const BoundingTree& a, Pose& pa, const BoundingTree& b, Pose& pb,
+                          TrianglePair* found) {
+  TrianglePair pairFound;
   if (a.empty() || b.empty() || !pa.isFinite() || !pb.isFinite()) return false;
   NodePair stack[kStackSize];
   int top = 0;
@@ -105,7 +123,10 @@ bool placedTreesIntersect(const BoundingTree& a, Pose& pa, const BoundingTree& b
     if (nodeA.isLeaf() && leafSeparated(a, pa, nodeA, boxB)) continue;
     if (nodeB.isLeaf() && leafSeparated(b, pb, nodeB, boxA)) continue;
     if (nodeA.isLeaf() && nodeB.isLeaf()) {
-      if (leavesIntersect(a, pa, nodeA, b, pb, nodeB, boxB)) return true;
+      if (leavesIntersect(a, pa, nodeA, b, pb, nodeB, boxB, pairFound)) {
+        if (found) *found = pairFound;
+        return true;
+      }
       continue;
     }
     // Open the bigger box: it is the one whose children are most likely to fall away.

@@ -11,6 +11,7 @@
 namespace {
 
 constexpr float kPi = 3.14159265f;
+constexpr float kLowerSurfaceTop = 1.0f;
 
 float terrainHeight(float x, float z) {
   return 0.08f * std::sin(1.3f * x) * std::cos(0.9f * z) + 0.03f * std::sin(3.1f * x + 2.3f * z);
@@ -136,7 +137,7 @@ std::vector<float> upFacingSpots(const BenchMesh& mesh) {
                 v[3] = {p[6] - p[0], p[7] - p[1], p[8] - p[2]};
     const float n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
     const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-    if (length <= 0 || n[1] < 0.8f * length) continue;
+    if (length <= 0 || n[1] < 0.8f * length || p[1] > kLowerSurfaceTop) continue;
     for (int axis = 0; axis < 3; ++axis) spots.push_back((p[axis] + p[3 + axis] + p[6 + axis]) / 3);
   }
   return spots;

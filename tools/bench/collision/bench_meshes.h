@@ -21,5 +21,6 @@ BenchMesh makeWheel(float radius, float tyre, int segments, int tubeSegments);
 // Faces of every OBJ file in `folder` whose name starts with `prefix`, merged; empty when none is found.
 BenchMesh loadObjFloors(const std::string& folder, const std::string& prefix);
 
-// Centroids (x, y, z) of the triangles that face up, where a wheel can stand.
+// Centroids (x, y, z) of the triangles that face up below y = 1, where a wheel can stand on the lower
+// driving surface (the course's ceiling, 4.4 higher, is driven upside down and is left out).
 std::vector<float> upFacingSpots(const BenchMesh& mesh);

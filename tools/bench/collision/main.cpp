@@ -2,6 +2,8 @@
 // they exist), at placements well apart, grazing and deep. Times our tree test, the brute-force reference
 // and FCL's boolean mesh-mesh test on the same pairs, checks our answers against brute force, and replays
 // the landing correction (the wheel raised 0.01 per test while it collides, from 0.3 into the floor).
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -28,13 +30,21 @@ constexpr int kRepeats = 9;                   // timed runs per placement; the m
 constexpr int kLandings = 200;                // per floor
 constexpr float kLandingStart = 0.3f;         // how deep in the floor a landing starts
 constexpr float kLandingStep = 0.01f;         // the correction's lift per test
-constexpr double kBruteBudgetSeconds = 20.0;  // brute force is slow: it stops checking once this is spent
+constexpr double kBruteBudgetSeconds = 20.0;  // brute force is slow: per floor, this many seconds of it
+constexpr int kLandingRepeats = 5;            // replays per landing; the median counts
+constexpr int kMostLifts = 1000;              // a landing that needs more is stuck in a wall: give up
 
 enum Kind { kApart, kGrazing, kDeep, kKindCount };
 const char* const kKindNames[kKindCount] = {"apart", "grazing", "deep"};
 
 double microsecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+double threadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
 }
 
 double median(std::vector<double> values) {
@@ -105,69 +115,106 @@ struct PairTimes {
 
 const glm::mat4 kParking = glm::translate(glm::mat4(1.0f), glm::vec3(1e4f, 1e4f, 1e4f));
 
-// Our cost as the game pays it: the wheel has just moved, so its tree is refitted, then tested.
+// Our cost as the game pays it: the wheel has just moved here from elsewhere, then it is tested.
 double timeOurs(CollisionModel3D& wheel, CollisionModel3D& floor, const glm::mat4& m, bool& hit) {
-  std::vector<double> runs;
-  for (int r = 0; r < kRepeats; ++r) {
-    wheel.setTransform(glm::value_ptr(kParking));
-    const Clock::time_point start = Clock::now();
-    wheel.setTransform(glm::value_ptr(m));
-    hit = wheel.collision(&floor);
-    runs.push_back(microsecondsSince(start));
-  }
-  return median(runs);
+  const Clock::time_point start = Clock::now();
+  wheel.setTransform(glm::value_ptr(m));
+  hit = wheel.collision(&floor);
+  return microsecondsSince(start);
 }
 
 double timeFcl(FclPair& fcl, const glm::mat4& m, bool& hit) {
-  std::vector<double> runs;
-  for (int r = 0; r < kRepeats; ++r) {
-    const Clock::time_point start = Clock::now();
-    hit = fcl.collide(glm::value_ptr(m));
-    runs.push_back(microsecondsSince(start));
-  }
-  return median(runs);
+  const Clock::time_point start = Clock::now();
+  hit = fcl.collide(glm::value_ptr(m));
+  return microsecondsSince(start);
 }
 
+// Brute force on the first placements of each kind, as many as its time budget allows: our answers must
+// equal its answers.
+void checkBruteForce(CollisionModel3D& wheel, CollisionModel3D& floor,
+                     const std::vector<Placement>& placements, const std::vector<std::vector<double>>& ours,
+                     const std::vector<char>& oursHit, PairTimes& times) {
+  int bruteLimit = kPlacementsPerKind;  // cut to the budget after the first run
+  int bruteDone[kKindCount] = {};
+  for (std::size_t i = 0; i < placements.size(); ++i) {
+    const Kind kind = placements[i].kind;
+    if (bruteDone[kind] >= bruteLimit) continue;
+    wheel.setTransform(glm::value_ptr(placements[i].matrix));
+    const Clock::time_point start = Clock::now();
+    const bool reference = bruteForceCollision(wheel, floor);
+    const double bruteUs = microsecondsSince(start);
+    if (times.bruteChecked == 0) {
+      bruteLimit =
+          std::max(3, std::min(kPlacementsPerKind, int(kBruteBudgetSeconds * 1e6 / kKindCount / bruteUs)));
+    }
+    ++bruteDone[kind];
+    times.brute[kind].push_back(bruteUs);
+    times.oursOverBrute[kind].push_back(median(ours[i]) / bruteUs);
+    ++times.bruteChecked;
+    times.bruteMismatches += reference != bool(oursHit[i]);
+  }
+}
+
+// Every placement is timed once per round, in turn, so no test follows a test of the same placement (our
+// model remembers the last pair it found meeting, which would make a repeat nearly free).
 PairTimes timePairs(CollisionModel3D& wheel, CollisionModel3D& floor, FclPair& fcl,
                     const std::vector<Placement>& placements) {
   PairTimes times;
-  double bruteSpent = 0;
-  // Brute force on an even spread of the placements, as many as its budget allows.
-  for (std::size_t i = 0; i < placements.size(); ++i) {
-    const Placement& p = placements[i];
-    bool ours = false, theirs = false;
-    const double oursUs = timeOurs(wheel, floor, p.matrix, ours);
-    times.ours[p.kind].push_back(oursUs);
-    times.hits[p.kind] += ours;
-    if (FclPair::available()) {
-      const double fclUs = timeFcl(fcl, p.matrix, theirs);
-      times.fcl[p.kind].push_back(fclUs);
-      times.oursOverFcl[p.kind].push_back(oursUs / fclUs);
-      times.fclDisagreements += ours != theirs;
-    }
-    const bool bruteTurn = i % kPlacementsPerKind < 25 || bruteSpent < kBruteBudgetSeconds * 1e6 / 2;
-    if (bruteTurn && bruteSpent < kBruteBudgetSeconds * 1e6) {
-      wheel.setTransform(glm::value_ptr(p.matrix));
-      const Clock::time_point start = Clock::now();
-      const bool reference = bruteForceCollision(wheel, floor);
-      const double bruteUs = microsecondsSince(start);
-      bruteSpent += bruteUs;
-      times.brute[p.kind].push_back(bruteUs);
-      times.oursOverBrute[p.kind].push_back(oursUs / bruteUs);
-      ++times.bruteChecked;
-      times.bruteMismatches += reference != ours;
+  const std::size_t count = placements.size();
+  std::vector<std::vector<double>> ours(count), theirs(count);
+  std::vector<char> oursHit(count), fclHit(count);
+  for (int round = 0; round < kRepeats; ++round) {
+    for (std::size_t i = 0; i < count; ++i) {
+      bool hit = false;
+      ours[i].push_back(timeOurs(wheel, floor, placements[i].matrix, hit));
+      oursHit[i] = hit;
+      if (!FclPair::available()) continue;
+      theirs[i].push_back(timeFcl(fcl, placements[i].matrix, hit));
+      fclHit[i] = hit;
     }
   }
+  for (std::size_t i = 0; i < count; ++i) {
+    const Kind kind = placements[i].kind;
+    times.ours[kind].push_back(median(ours[i]));
+    times.hits[kind] += oursHit[i];
+    if (!FclPair::available()) continue;
+    times.fcl[kind].push_back(median(theirs[i]));
+    times.oursOverFcl[kind].push_back(median(ours[i]) / median(theirs[i]));
+    times.fclDisagreements += oursHit[i] != fclHit[i];
+  }
+  checkBruteForce(wheel, floor, placements, ours, oursHit, times);
   return times;
 }
 
 struct LandingTimes {
   double worstMs = 0;
+  double worstCpuMs = 0;  // the same on this thread's processor clock, blind to other processes
   double medianMs = 0;
+  int worstSteps = 0;  // lifts of the slowest landing
   int mostSteps = 0;
 };
 
 // The correction as the game runs it: while the wheel collides with the floor, lift it and test again.
+// Returns the lifts made and the time taken in ms.
+int land(CollisionModel3D& wheel, CollisionModel3D& floor, const Spot& s, float yaw, float spin, double& ms,
+         double& cpuMs) {
+  float axle = s.y + kWheelRadius - kLandingStart;
+  int steps = 0;
+  const double cpuStart = threadCpuMs();
+  const Clock::time_point start = Clock::now();
+  wheel.setTransform(glm::value_ptr(wheelAt(s.x, axle, s.z, yaw, spin)));
+  while (wheel.collision(&floor) && steps < kMostLifts) {
+    axle += kLandingStep;
+    ++steps;
+    wheel.setTransform(glm::value_ptr(wheelAt(s.x, axle, s.z, yaw, spin)));
+  }
+  ms = microsecondsSince(start) / 1000.0;
+  cpuMs = threadCpuMs() - cpuStart;
+  return steps;
+}
+
+// Each landing is replayed a few times and its median kept: the machine is shared, and a worst case
+// should be the landing's own cost, not another process taking the core.
 LandingTimes timeLandings(CollisionModel3D& wheel, CollisionModel3D& floor, SpotPicker& spots,
                           std::mt19937& rng) {
   std::uniform_real_distribution<float> angle(0, 6.2831853f);
@@ -176,18 +223,16 @@ LandingTimes timeLandings(CollisionModel3D& wheel, CollisionModel3D& floor, Spot
   for (int n = 0; n < kLandings; ++n) {
     const Spot s = spots.pick(rng);
     const float yaw = angle(rng), spin = angle(rng);
-    float axle = s.y + kWheelRadius - kLandingStart;
+    std::vector<double> runs(kLandingRepeats), cpuRuns(kLandingRepeats);
     int steps = 0;
-    const Clock::time_point start = Clock::now();
-    wheel.setTransform(glm::value_ptr(wheelAt(s.x, axle, s.z, yaw, spin)));
-    while (wheel.collision(&floor) && steps < 1000) {
-      axle += kLandingStep;
-      ++steps;
-      wheel.setTransform(glm::value_ptr(wheelAt(s.x, axle, s.z, yaw, spin)));
-    }
-    const double ms = microsecondsSince(start) / 1000.0;
+    for (int r = 0; r < kLandingRepeats; ++r) steps = land(wheel, floor, s, yaw, spin, runs[r], cpuRuns[r]);
+    const double ms = median(runs);
+    result.worstCpuMs = std::max(result.worstCpuMs, median(cpuRuns));
     landings.push_back(ms);
-    result.worstMs = std::max(result.worstMs, ms);
+    if (ms > result.worstMs) {
+      result.worstMs = ms;
+      result.worstSteps = steps;
+    }
     result.mostSteps = std::max(result.mostSteps, steps);
   }
   result.medianMs = median(landings);
@@ -210,13 +255,13 @@ FloorResult benchFloor(const BenchMesh& floorMesh, const BenchMesh& wheelMesh, s
   std::unique_ptr<CollisionModel3D> wheel = makeModel(wheelMesh);
   wheel->setTransform(glm::value_ptr(kParking));
   start = Clock::now();
-  wheel->collision(floor.get());  // fits the floor's tree to its placement, once
+  wheel->collision(floor.get());
   const double fitMs = microsecondsSince(start) / 1000;
   start = Clock::now();
   FclPair fcl(floorMesh.corners, glm::value_ptr(floorMatrix), wheelMesh.corners);
   const double fclBuildMs = microsecondsSince(start) / 1000;
-  std::printf("ours: build %.1f ms, first placement fit %.1f ms; fcl: build %.1f ms%s\n", buildMs, fitMs,
-              fclBuildMs, FclPair::available() ? "" : " (FCL not built in)");
+  std::printf("ours: build %.1f ms, first test %.1f ms; fcl: build %.1f ms%s\n", buildMs, fitMs, fclBuildMs,
+              FclPair::available() ? "" : " (FCL not built in)");
 
   SpotPicker spots(floorMesh);
   FloorResult result;
@@ -240,8 +285,11 @@ FloorResult benchFloor(const BenchMesh& floorMesh, const BenchMesh& wheelMesh, s
   if (times.bruteMismatches > 0) std::printf("ERROR: the tree test disagrees with brute force\n");
 
   const LandingTimes landing = timeLandings(*wheel, *floor, spots, rng);
-  std::printf("landing: %d landings, median %.3f ms, worst %.3f ms, most lifts %d\n", kLandings,
-              landing.medianMs, landing.worstMs, landing.mostSteps);
+  std::printf(
+      "landing: %d landings, median %.3f ms, worst %.3f ms (%d lifts, processor time %.3f ms), most lifts "
+      "%d\n",
+      kLandings, landing.medianMs, landing.worstMs, landing.worstSteps, landing.worstCpuMs,
+      landing.mostSteps);
   result.landingWorstMs = landing.worstMs;
   return result;
 }
