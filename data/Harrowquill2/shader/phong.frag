@@ -3,7 +3,6 @@
 // bump map and a filtered shadow-map test.
 const int kMaxLights = 8;
 
-uniform mat4 inverse_view_matrix;
 uniform float in_lightcount;
 uniform vec3 in_lightpos[kMaxLights];
 uniform float in_lightintensity[kMaxLights];
@@ -20,6 +19,8 @@ in vec3 v_normal;
 in vec2 v_texcoords;
 in vec3 v_color;
 in vec4 v_lightclip;
+in vec3 v_toEye;
+in vec3 v_toLight[4];
 
 out vec4 out_color;
 
@@ -58,6 +59,11 @@ float lightVisibility(vec3 n) {
   return texture(in_shadowmap, vec3(coord.xy, coord.z - bias));
 }
 
+// Blinn-Phong highlight with Schlick's cheap stand-in for pow(x, shininess).
+float highlight(float cosine, float shininess) {
+  return cosine / (shininess - shininess * cosine + cosine);
+}
+
 void main() {
   vec4 texel = texture(in_tex, v_texcoords);
   vec3 albedo = texel.rgb * v_color;
@@ -66,27 +72,23 @@ void main() {
     out_color = vec4(in_ambientcoefficient * albedo, texel.a);
     return;
   }
-  vec3 n = normalize(v_normal);
-  mat4 placement = transpose(inverse_view_matrix);
-  vec3 eye = placement[3].xyz;
-  vec3 toEye = normalize(eye - v_world);
-  if (!gl_FrontFacing) n = -n;
+  vec3 n = normalize(gl_FrontFacing ? v_normal : -v_normal);
   n = bumpedNormal(n);
+  vec3 toEye = normalize(v_toEye);
+  float shininess = max(in_shininess, 1.0);
 
-  float shade = mix(0.45, 1.0, lightVisibility(n));
-  vec3 diffuse = vec3(0.0);
-  vec3 specular = vec3(0.0);
+  float diffuse = 0.0;
+  float specular = 0.0;
   int count = min(int(in_lightcount + 0.5), kMaxLights);
   for (int i = 0; i < count; ++i) {
-    vec3 toLight = normalize(in_lightpos[i] - v_world);
+    vec3 toLight = normalize(i < 4 ? v_toLight[i] : in_lightpos[i] - v_world);
     float lambert = max(dot(n, toLight), 0.0);
-    diffuse += in_lightintensity[i] * lambert * albedo;
-    if (lambert > 0.0) {
-      vec3 halfway = normalize(toLight + toEye);
-      specular += vec3(in_lightintensity[i] * pow(max(dot(n, halfway), 0.0), max(in_shininess, 1.0)));
-    }
+    diffuse += in_lightintensity[i] * lambert;
+    if (lambert > 0.0)
+      specular += in_lightintensity[i] * highlight(max(dot(n, normalize(toLight + toEye)), 0.0), shininess);
   }
+  float shade = mix(0.45, 1.0, lightVisibility(n));
   vec3 colour = in_ambientcoefficient * albedo +
-                shade * (in_diffusecoefficient * diffuse + in_specularcoefficient * specular * 0.5);
+                shade * (in_diffusecoefficient * diffuse * albedo + vec3(in_specularcoefficient * specular * 0.5));
   out_color = vec4(colour, texel.a);
 }

@@ -12,12 +12,19 @@ uniform mat4 transp_inv_transform_matrix;
 uniform mat4 projection_matrix;
 uniform mat4 lightmatrix;
 uniform mat4 lightprojmatrix;
+uniform mat4 inverse_view_matrix;
+uniform float in_lightcount;
+uniform vec3 in_lightpos[8];
 
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_texcoords;
 out vec3 v_color;
 out vec4 v_lightclip;
+// Towards the eye and the first four lights, unnormalised: these vary linearly over a triangle, so the
+// fragment shader gets exact per-pixel directions without a matrix or a light position of its own.
+out vec3 v_toEye;
+out vec3 v_toLight[4];
 
 void main() {
   vec4 world = transform_matrix * in_position;
@@ -27,4 +34,8 @@ void main() {
   v_color = in_color;
   v_lightclip = lightprojmatrix * (world * lightmatrix);
   gl_Position = projection_matrix * (world * view_matrix);
+  // The camera matrix holds the placement transposed: the eye sits in its last row.
+  vec3 eye = vec3(inverse_view_matrix[0][3], inverse_view_matrix[1][3], inverse_view_matrix[2][3]);
+  v_toEye = eye - world.xyz;
+  for (int i = 0; i < 4; ++i) v_toLight[i] = in_lightpos[i] - world.xyz;
 }

@@ -1,21 +1,23 @@
 #version 150 core
 // Speed blur: smears the picture towards the centre of the screen, more the faster the scooter goes.
-// At speed 0 every tap reads the same texel, so the picture passes unchanged.
+// The number of reads grows with the speed; at speed 0 the single read passes the picture unchanged.
 uniform sampler2D tex;
 uniform float speed;
 in vec2 v_texcoords;
 out vec4 out_color;
 
-const int kTaps = 6;
+const int kMaxTaps = 6;
 const float kStrength = 0.045;
 
 void main() {
-  vec2 toCentre = vec2(0.5) - v_texcoords;
-  float reach = clamp(speed, 0.0, 1.5) * kStrength;
+  float strength = clamp(speed, 0.0, 1.5);
+  int taps = 1 + int(ceil(strength / 1.5 * float(kMaxTaps - 1)));
+  if (strength <= 0.0) taps = 1;
+  vec2 reach = (vec2(0.5) - v_texcoords) * strength * kStrength;
   vec3 sum = vec3(0.0);
-  for (int i = 0; i < kTaps; ++i) {
-    float t = float(i) / float(kTaps - 1);
-    sum += textureLod(tex, v_texcoords + toCentre * reach * t, 0.0).rgb;
+  for (int i = 0; i < taps; ++i) {
+    float t = taps > 1 ? float(i) / float(taps - 1) : 0.0;
+    sum += textureLod(tex, v_texcoords + reach * t, 0.0).rgb;
   }
-  out_color = vec4(sum / float(kTaps), 1.0);
+  out_color = vec4(sum / float(taps), 1.0);
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -21,18 +22,27 @@ namespace {
 struct Figures {
   double median = 0;
   double p90 = 0;
+  double cpuPerFrame = 0;  // processor time of all the process's threads: steadier on a busy machine
 };
+
+double processCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
 
 Figures timeFrames(Renderer& renderer, int frames) {
   std::vector<double> ms;
+  double cpuStart = processCpuMs();
   for (int i = 0; i < frames; ++i) {
     auto start = std::chrono::steady_clock::now();
     renderer.renderFrame();
     glFinish();
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
+  double cpu = (processCpuMs() - cpuStart) / frames;
   std::sort(ms.begin(), ms.end());
-  return {ms[ms.size() / 2], ms[ms.size() * 9 / 10]};
+  return {ms[ms.size() / 2], ms[ms.size() * 9 / 10], cpu};
 }
 
 }  // namespace
@@ -68,8 +78,8 @@ int main(int argc, char** argv) {
     cfg.shadowSwitch = s.shadows;
     timeFrames(*renderer, 5);  // warm up
     Figures f = timeFrames(*renderer, frames);
-    std::printf("%-40s median %6.1f ms  p90 %6.1f ms  (%.0f fps)\n", s.name, f.median, f.p90,
-                1000.0 / f.median);
+    std::printf("%-40s median %6.1f ms  p90 %6.1f ms  (%.0f fps)  cpu %6.1f ms/frame\n", s.name, f.median,
+                f.p90, 1000.0 / f.median, f.cpuPerFrame);
   }
   return 0;
 }
