@@ -37,10 +37,15 @@ wave_now() {
   awk -v b="$bytes" -v r="$WAVE_BYTES_PER_SECOND" 'BEGIN { printf "%.3f", b / r }'
 }
 
-# Measures the recording into $PROBE: wavprobe's lines (time rms hz, then hz and amplitude per band)
-# for the window length and bands given.
+# probe [--loudness] WINDOW [BAND ...]: measures the recording into $PROBE, wavprobe's lines (time rms
+# hz, then hz and amplitude per band).
 probe() {
-  "$WAVPROBE" "$WAVE" "$@" | grep -v '^#' > "$PROBE"
+  local flags=()
+  if [ "${1:-}" = "--loudness" ]; then
+    flags=(--loudness)
+    shift
+  fi
+  "$WAVPROBE" "${flags[@]}" "$WAVE" "$@" | grep -v '^#' > "$PROBE"
   [ -s "$PROBE" ] || fail "nothing was recorded in $WAVE"
 }
 

@@ -1,8 +1,9 @@
-// wavprobe FILE [WINDOW_SECONDS [LOW:HIGH ...]]
+// wavprobe [--loudness] FILE [WINDOW_SECONDS [LOW:HIGH ...]]
 // Prints one line per window of the recording: its start time, loudness (rms, 0..1) and strongest
 // frequency, so shell tests can check with awk when a sound was heard and how high it was. Each
 // LOW:HIGH band adds two columns: the strongest frequency inside the band and its amplitude (that of
-// a matching sine), which tells one sound from another when several play at once.
+// a matching sine), which tells one sound from another when several play at once. --loudness skips
+// the frequency search (the hz column is 0), which is most of the work on long files.
 //
 // The wave driver leaves the header sizes unset while the game runs, so a file still being
 // written, or left by a game that was killed, reads to its end. A FILE ending in ".ogg" is decoded
@@ -58,14 +59,19 @@ bool endsWith(const std::string& text, const std::string& tail) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool loudnessOnly = argc > 1 && std::string(argv[1]) == "--loudness";
+  if (loudnessOnly) {
+    --argc;
+    ++argv;
+  }
   if (argc < 2) {
-    std::printf("usage: wavprobe FILE [WINDOW_SECONDS [LOW:HIGH ...]]\n");
+    std::printf("usage: wavprobe [--loudness] FILE [WINDOW_SECONDS [LOW:HIGH ...]]\n");
     return 2;
   }
   const std::string path = argv[1];
   const double window = argc > 2 ? std::atof(argv[2]) : kDefaultWindow;
   std::vector<Band> bands;
-  for (int i = 3; i < argc; ++i) {
+  for (int i = 3; i < argc && !loudnessOnly; ++i) {
     Band band;
     if (!parseBand(argv[i], band)) {
       std::printf("bad band %s: want LOW:HIGH in Hz\n", argv[i]);
@@ -84,13 +90,12 @@ int main(int argc, char** argv) {
   std::printf("\n");
   for (double t = 0.0; t + window <= recording.seconds() + 1e-9; t += window) {
     const double rms = recording.rms(t, t + window);
-    const double hz =
-        rms > kSilentRms ? recording.dominantFrequency(t, t + window, 40.0, 5000.0, kWideStep) : 0.0;
+    const bool search = rms > kSilentRms && !loudnessOnly;
+    const double hz = search ? recording.dominantFrequency(t, t + window, 40.0, 5000.0, kWideStep) : 0.0;
     std::printf("%.3f %.5f %.0f", t, rms, hz);
     for (const Band& band : bands) {
-      const double peak = rms > kSilentRms
-                              ? recording.dominantFrequency(t, t + window, band.low, band.high, band.step())
-                              : 0.0;
+      const double peak =
+          search ? recording.dominantFrequency(t, t + window, band.low, band.high, band.step()) : 0.0;
       std::printf(" %.0f %.5f", peak, peak > 0.0 ? recording.magnitude(peak, t, t + window) : 0.0);
     }
     std::printf("\n");
