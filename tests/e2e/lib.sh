@@ -30,6 +30,22 @@ make_game_folder() {
 
 shipped_config() { cat "$DATA_DIR/config.cfg"; }
 
+# Puts a file of the test's own in place of one shipped file (path relative to Harrowquill2/, such as
+# models/boom.obj) after make_game_folder. The folder's link becomes a folder of links to the shipped
+# files, so that only that one file differs.
+replace_file() {
+  local relative="$1" source="$2"
+  local folder
+  folder="$WORK/Harrowquill2/$(dirname "$relative")"
+  if [ -L "$folder" ]; then
+    rm "$folder"
+    mkdir "$folder"
+    ln -s "$DATA_DIR/$(dirname "$relative")"/* "$folder"/
+  fi
+  rm -f "$WORK/Harrowquill2/$relative"
+  cp "$source" "$WORK/Harrowquill2/$relative"
+}
+
 # Starts the game in the test's folder; its standard output goes to $WORK/out.txt.
 start_game() {
   (cd "$WORK/bin" && exec "$GAME_BIN" > "$WORK/out.txt" 2> "$WORK/err.txt") &
