@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -89,16 +90,22 @@ bool isWritable(const char* path) {
 
 }  // namespace
 
-bool writeRecordFile(const char* path, const RaceTime& time) {
-  if (!isWritable(path)) return false;
-  std::string temporary = std::string(path) + ".new";
+bool writeRecordFile(const char* recordPath, const RaceTime& time) {
+  if (!isWritable(recordPath)) return false;
+  // A record file that is a link is replaced where it points, and the new file keeps the old one's mode.
+  char resolved[PATH_MAX];
+  std::string path = realpath(recordPath, resolved) ? resolved : recordPath;
+  struct stat old;
+  bool hadFile = stat(path.c_str(), &old) == 0;
+  std::string temporary = path + ".new";
   std::FILE* out = std::fopen(temporary.c_str(), "w");
   if (!out) return false;
+  if (hadFile) fchmod(fileno(out), old.st_mode & 07777);
   // On disk before the rename, so that a crash leaves either the old record or the new one.
   bool written = std::fprintf(out, "%d:%d:%d", time.minutes, time.seconds, time.hundredths) > 0 &&
                  std::fflush(out) == 0 && fsync(fileno(out)) == 0;
   written = std::fclose(out) == 0 && written;
-  if (!written || std::rename(temporary.c_str(), path) != 0) {
+  if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
     std::remove(temporary.c_str());
     return false;
   }

@@ -118,6 +118,20 @@ TEST(RecordStoreTest, TheOldRecordIsReplacedWholeNeverRewrittenInPlace) {
   EXPECT_FALSE(std::filesystem::exists(tree.dataFolder() / "record.txt.new"));
 }
 
+TEST(RecordStoreTest, TheNewFileKeepsTheOldModeAndALinkKeepsPointingAtIt) {
+  ScratchTree tree;
+  const auto real = tree.dataFolder() / "real-record.txt";
+  write(real, "3:0:0");
+  std::filesystem::permissions(real,
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::filesystem::create_symlink(real, tree.recordPath());
+  ASSERT_TRUE(writeRecordFile(tree.recordPath().c_str(), RaceTime{2, 0, 0}));
+  EXPECT_TRUE(std::filesystem::is_symlink(tree.recordPath()));
+  EXPECT_EQ(contents(real), "2:0:0");
+  EXPECT_EQ(std::filesystem::status(real).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 TEST(RecordStoreTest, FailuresLeaveTheOldRecordAsItWas) {
   struct Case {
     const char* name;
