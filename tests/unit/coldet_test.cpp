@@ -1,5 +1,6 @@
 // Guards the collision models against answering differently from the plain all-pairs test: a tree that
-// prunes a touching pair, a refit that misses a new placement, a transform read row-major or ignored,
+// prunes a touching pair, a placement change that does not reach the next test, a remembered meeting
+// pair trusted after the models have moved apart, a transform read row-major or ignored,
 // the other model's placement or the one-off otherTransform mixed up, empty or unfinished models
 // crashing, and models tested against themselves. Random soups under random rotations, translations and
 // scales compare every answer with bruteForceCollision; grid soups under exact quarter turns and whole
@@ -334,6 +335,39 @@ TEST(CollisionModel, LargeTerrainAgainstSmallSoupMatchesBruteForce) {
   }
   EXPECT_GT(hits, 20);
   EXPECT_LT(hits, 130);
+}
+
+// The landing correction: a soup sunk into the floor and lifted a little at a time, tested after every
+// lift. The model remembers the pair it found last; that memory must never outlive the contact.
+TEST(CollisionModel, LiftedStepByStepMatchesBruteForceAtEveryStep) {
+  std::vector<float> floorCorners;
+  for (int i = 0; i < 8; ++i) {
+    for (int j = 0; j < 8; ++j) {
+      const float x = float(i), z = float(j), h = 0.05f * float((i + 2 * j) % 3);
+      const float p00[3] = {x, h, z}, p10[3] = {x + 1, h, z}, p11[3] = {x + 1, h, z + 1},
+                  p01[3] = {x, h, z + 1};
+      for (const float* p : {p00, p01, p11, p00, p11, p10}) floorCorners.insert(floorCorners.end(), p, p + 3);
+    }
+  }
+  Model floor = makeModel(floorCorners);
+  floor->setTransform(translation(0, -2.2f, 0).data());
+  std::mt19937 rng(17);
+  Model wheel = makeModel(randomSoup(rng, 80, 0.25f, 0.1f));
+  std::uniform_real_distribution<float> across(1, 7), angle(0, 6.28f);
+  int lifts = 0;
+  for (int landing = 0; landing < 20; ++landing) {
+    const float axis[3] = {1, 0, 0}, scale[3] = {1, 1, 1};
+    const float x = across(rng), z = across(rng), spin = angle(rng);
+    for (float lift = -0.15f; lift < 0.5f; lift += 0.02f) {
+      const float t[3] = {x, -2.2f + lift, z};
+      wheel->setTransform(rotationScaleTranslation(axis, spin, scale, t).data());
+      const bool expected = bruteForceCollision(*wheel, *floor);
+      ASSERT_EQ(wheel->collision(floor.get()), expected) << "landing " << landing << " lift " << lift;
+      if (!expected) break;
+      ++lifts;
+    }
+  }
+  EXPECT_GT(lifts, 100);
 }
 
 }  // namespace

@@ -84,8 +84,9 @@ TEST(ExactPredicates, Orient2dNearLinesMatchesIntegerTruth) {
   int zeros = 0;
   for (int n = 0; n < 20000; ++n) {
     const int64_t wx = step(rng), wy = step(rng), m1 = multiple(rng), m2 = multiple(rng), t = along(rng);
-    const Int128 ax = Int128(wx * m1) << 20, ay = Int128(wy * m1) << 20;
-    const Int128 bx = -(Int128(wx * m2) << 20), by = -(Int128(wy * m2) << 20);
+    const Int128 coarse = Int128(1) << 20;
+    const Int128 ax = Int128(wx * m1) * coarse, ay = Int128(wy * m1) * coarse;
+    const Int128 bx = -Int128(wx * m2) * coarse, by = -Int128(wy * m2) * coarse;
     const Int128 cx = Int128(t * wx + off(rng)), cy = Int128(t * wy + off(rng));
     const Int128 det = (ax - cx) * (by - cy) - (ay - cy) * (bx - cx);
     const int expected = det > 0 ? 1 : (det < 0 ? -1 : 0);
