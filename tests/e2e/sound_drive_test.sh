@@ -44,7 +44,7 @@ brake_end=$(wave_now)
 sleep 0.5
 close_and_wait "$window"
 [ "$EXIT_CODE" = "0" ] || fail "exit code $EXIT_CODE after closing the window"
-grep -q "WilhelmScream\|Could not" "$WORK/out.txt" && fail "unexpected console: $(cat "$WORK/out.txt")"
+[ "$(wc -l < "$WORK/out.txt")" = 3 ] || fail "the console shows more than the start-up: $(cat "$WORK/out.txt")"
 
 probe "$WINDOW" "$ENGINE_BAND" "$BRAKE_BAND"
 # Columns: 1 time, 2 rms, 3 hz, 4 engine hz, 5 its amplitude, 6 brake hz, 7 its amplitude.
