@@ -9,6 +9,11 @@
 
 class CollisionModel3D {
  public:
+  CollisionModel3D() = default;
+  // A copy would share the original's placement caches, which point into the original's tree.
+  CollisionModel3D(const CollisionModel3D&) = delete;
+  CollisionModel3D& operator=(const CollisionModel3D&) = delete;
+
   // Adds one model-space triangle; each pointer names three floats x, y, z.
   void addTriangle(const float* v1, const float* v2, const float* v3);
   // Builds the search structure; call once after the last triangle.
