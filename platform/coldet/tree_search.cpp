@@ -108,8 +108,8 @@ bool placedPairIntersects(const BoundingTree& a, Pose& pa, const BoundingTree& b
 
 bool placedTreesIntersect(const BoundingTree& a, Pose& pa, const BoundingTree& b, Pose& pb,
                           TrianglePair* found) {
-  TrianglePair pairFound;
   if (a.empty() || b.empty() || !pa.isFinite() || !pb.isFinite()) return false;
+  TrianglePair pairFound;
   NodePair stack[kStackSize];
   int top = 0;
   stack[top++] = {0, 0};
