@@ -1,0 +1,183 @@
+// Guards the assembly of the shipped world: the node and group layout the game addresses by position,
+// the placements, the shared number-wheel mesh with its own vertex arrays, the textures in their order,
+// the scooter resting on the floor clear of the gate, and a first frame that shows sky, road and scooter
+// where they belong.
+#include "scene/course_assembly.h"
+
+#include <GL/glew.h>
+#include <IL/il.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/config.h"
+#include "assets/mesh.h"
+#include "game/player_vehicle.h"
+#include "platform/glfw2/glfw2.h"
+#include "render/renderer.h"
+#include "scene/camera.h"
+#include "scene/group.h"
+#include "scene/scene.h"
+#include "scene/scene_node.h"
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+
+struct World {
+  Renderer renderer;
+  Scene* scene = nullptr;
+  std::string output;
+  std::vector<unsigned char> frame;
+};
+
+World& world() {
+  static World w;
+  return w;
+}
+
+void captureFrame() {
+  std::vector<unsigned char>& pixels = world().frame;
+  pixels.resize(4 * kWidth * kHeight);
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+}
+
+class CourseAssemblyTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    World& w = world();
+    Config& cfg = config();
+    readConfig(cfg);  // the shipped configuration, read from data/bin like the game does
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(w.renderer.init(kWidth, kHeight));
+    auto* phong = new ShaderProgram("../Harrowquill2/shader/phong");
+    glBindFragDataLocation(phong->program, 0, "out_color");
+    phong->link();
+    w.renderer.phongProgram = phong;
+    ilInit();
+    w.scene = assembleCourse(*phong, kWidth, kHeight);
+    w.renderer.scene = w.scene;
+    w.output = testing::internal::GetCapturedStdout();
+    glfw2::setBeforeSwap(&captureFrame);
+  }
+
+  static Scene& scene() { return *world().scene; }
+  static Group& group(const char* name) { return *scene().group(name); }
+};
+
+TEST_F(CourseAssemblyTest, AssemblyIsSilentWithTheShippedFiles) {
+  std::string::size_type profile = world().output.find("Having a core-profile\n");
+  ASSERT_NE(profile, std::string::npos);
+  EXPECT_EQ(world().output.substr(profile + 22), "");
+}
+
+TEST_F(CourseAssemblyTest, NodesGroupsAndLightsAreLaidOutAsTheGameAddressesThem) {
+  EXPECT_EQ(scene().nodes.size(), 21u);
+  EXPECT_EQ(scene().lights.size(), 2u);
+  const std::pair<const char*, size_t> groups[] = {
+      {"display", 2}, {"rollerman", 11}, {"floor", 4}, {"obstacle", 3}, {"finish", 1}};
+  for (const auto& [name, count] : groups) {
+    EXPECT_EQ(group(name).nodes.size(), count) << name;
+  }
+  EXPECT_EQ(scene().groups.size(), 5u);
+  EXPECT_EQ(scene().nodes[0], group("display").nodes[0]);
+  EXPECT_EQ(scene().nodes[1], group("display").nodes[1]);
+  // The scooter's nodes in the order the driving code addresses them.
+  const std::vector<SceneNode*>& scooter = group("rollerman").nodes;
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(scooter[4 + i], scene().nodes[6 + i]);
+  }
+  EXPECT_EQ(scooter[10], scene().nodes[20]);
+  auto& vehicle = static_cast<PlayerVehicle&>(group("rollerman"));
+  EXPECT_EQ(vehicle.camera, scene().camera);
+  EXPECT_EQ(vehicle.followLight, scene().lights[0]);
+  EXPECT_EQ(vehicle.headLight, scene().lights[1]);
+  EXPECT_EQ(vehicle.floor, &group("floor"));
+  EXPECT_EQ(vehicle.obstacles, &group("obstacle"));
+}
+
+TEST_F(CourseAssemblyTest, PlacementsAndInitialModels) {
+  for (SceneNode* node : scene().nodes) {
+    bool scooter = false;
+    for (SceneNode* n : group("rollerman").nodes) scooter = scooter || n == node;
+    ASSERT_EQ(node->initialModel != nullptr, scooter);
+    if (scooter) {
+      EXPECT_EQ(*node->initialModel, node->model);
+    }
+  }
+  for (SceneNode* floor : group("floor").nodes) {
+    EXPECT_EQ(floor->model, glm::translate(Matrix4(1.0f), {0, -2.2f, 0}));
+  }
+  const Matrix4& gate = group("finish").nodes[0]->model;
+  EXPECT_FLOAT_EQ(gate[3][1], -2.25f);
+  EXPECT_FLOAT_EQ(gate[3][2], 0.01f);
+  EXPECT_FLOAT_EQ(gate[0][0], 0.999f);
+  const Matrix4& wheels = group("rollerman").nodes[0]->model;
+  EXPECT_FLOAT_EQ(wheels[3][1], -1.87f);
+  EXPECT_FLOAT_EQ(wheels[3][2], -2.5f);
+  EXPECT_FLOAT_EQ((*scene().camera->projection)[0][0] * kWidth / kHeight,
+                  (*scene().camera->projection)[1][1]);
+}
+
+TEST_F(CourseAssemblyTest, NumberWheelsShareOneMeshWithSixVertexArrays) {
+  const std::vector<SceneNode*>& scooter = group("rollerman").nodes;
+  std::set<unsigned> arrays;
+  for (int i = 4; i < 10; ++i) {
+    EXPECT_EQ(scooter[i]->mesh, scooter[4]->mesh);
+    arrays.insert(scooter[i]->vao);
+  }
+  EXPECT_EQ(arrays.size(), 6u);
+  EXPECT_EQ(arrays.count(0u), 0u);
+}
+
+TEST_F(CourseAssemblyTest, EveryModelHasFacesAndEveryNodeATexture) {
+  for (SceneNode* node : scene().nodes) {
+    EXPECT_GT(node->mesh->vertexCount, 0);
+    EXPECT_NE(node->colorTexture, 0u);
+    EXPECT_NE(node->bumpTexture, 0u);
+  }
+  // White first, checker second: the wheels' colour and the gate's colour.
+  EXPECT_EQ(group("finish").nodes[0]->colorTexture, group("rollerman").nodes[0]->colorTexture + 1);
+}
+
+TEST_F(CourseAssemblyTest, ScooterRestsOnTheFloorClearOfTheGate) {
+  auto& vehicle = static_cast<PlayerVehicle&>(group("rollerman"));
+  EXPECT_TRUE(group("floor").collidesWith(vehicle.nodes[0]));
+  EXPECT_FALSE(group("finish").collidesWith(&vehicle));
+  EXPECT_FALSE(vehicle.collidesWith(&group("obstacle")));
+}
+
+// Sky above the horizon, road at the lower sides, the scooter in the lower middle.
+TEST_F(CourseAssemblyTest, FirstFrameShowsSkyRoadAndScooter) {
+  config().bloom = true;
+  world().renderer.renderFrame();
+  const std::vector<unsigned char>& f = world().frame;
+  auto average = [&](int x0, int y0, int x1, int y1) {  // window coordinates, y up
+    double sum[3] = {};
+    int n = 0;
+    for (int y = y0; y < y1; y += 2)
+      for (int x = x0; x < x1; x += 2, ++n)
+        for (int c = 0; c < 3; ++c) sum[c] += f[4 * static_cast<size_t>(y * kWidth + x) + c];
+    return std::vector<double>{sum[0] / n, sum[1] / n, sum[2] / n};
+  };
+  auto brightness = [](const std::vector<double>& c) { return c[0] + c[1] + c[2]; };
+  std::vector<double> sky = average(0, 450, kWidth, kHeight);
+  std::vector<double> road = average(50, 20, 250, 150);
+  std::vector<double> scooter = average(330, 40, 470, 240);
+  EXPECT_GT(brightness(sky), 3.0) << "the sky box should show stars and nebulae";
+  EXPECT_GE(sky[2], sky[0]) << "space is bluish";
+  EXPECT_GT(brightness(road), brightness(sky)) << "the lit road is brighter than the night sky";
+  EXPECT_GT(brightness(scooter), 60.0) << "the scooter and rider stand in the lower middle";
+  double difference = 0;
+  for (int c = 0; c < 3; ++c) difference += std::abs(scooter[c] - road[c]);
+  EXPECT_GT(difference, 30.0) << "the scooter's colours differ from the road's";
+}
+
+}  // namespace
