@@ -3,7 +3,7 @@
 # silence until the first acceleration (the engine starts paused, the brake at rest stays paused),
 # an engine whose pitch and loudness rise with the speed while W is held and hold while coasting, and
 # a brake squeal that comes in when braking from speed and goes when the scooter stands, though the
-# key is still held. A playback speed that does not reach the mixer, a brake sound resumed at rest or
+# key is still held, and silence again after a new race. A playback speed that does not reach the mixer, a brake sound resumed at rest or
 # never paused, or an engine that restarts or stops by itself would each be heard here.
 #
 # The music is off, so only the scooter sounds. Engine pitch: the engine file's strongest line is at
@@ -42,9 +42,13 @@ brake_start=$(wave_now)
 hold_key "$window" s 3
 brake_end=$(wave_now)
 sleep 0.5
+# A new race pauses the engine again until the next acceleration.
+hold_key "$window" r 0.4
+new_race=$(wave_now)
+sleep 1.5
 close_and_wait "$window"
 [ "$EXIT_CODE" = "0" ] || fail "exit code $EXIT_CODE after closing the window"
-[ "$(wc -l < "$WORK/out.txt")" = 3 ] || fail "the console shows more than the start-up: $(cat "$WORK/out.txt")"
+[ "$(grep -c -- '---NEW RACE---' "$WORK/out.txt")" = 2 ] || fail "R started no new race: $(cat "$WORK/out.txt")"
 
 probe "$WINDOW" "$ENGINE_BAND" "$BRAKE_BAND"
 # Columns: 1 time, 2 rms, 3 hz, 4 engine hz, 5 its amplitude, 6 brake hz, 7 its amplitude.
@@ -98,6 +102,9 @@ check "$(measure max 4 "$stand" "$brake_end") < 0.8 * $f1" "the engine's pitch d
 check "$(measure min 2 "$stand" "$brake_end") > $HEARD" "the engine stopped at a stand; it idles on"
 check "$(measure max 2 "$stand" "$brake_end") < 0.7 * $loud1" \
   "the engine did not quieten when braking"
+check "$(measure max 2 "$new_race + 2 * $WINDOW" 1e9) < $SILENT" \
+  "the engine went on after the new race (R released at $new_race s): $(measure max 2 "$new_race + 2 * $WINDOW" 1e9)"
+check "$(measure count 2 "$new_race + 2 * $WINDOW" 1e9) >= 3" "the recording ends too soon after the new race"
 echo "engine from $f0 Hz to $f1 Hz, rising $slope Hz/s (expected $expected), coasting $fc Hz;" \
   "squeal from $squeal s (brake key at $brake_start s), gone at a stand"
 echo "sound drive: ok"
