@@ -1,0 +1,155 @@
+// Plays the game as main does, in the working folder it is started in (bin/ beside Harrowquill2/),
+// but with the driving bot at the keys and the clock stepped by exactly 1/60 s per frame, so the same
+// moments come out at any machine speed. Saves these frames as binary PPM files in the given folder:
+//   midlap.ppm     the slalom between the obstacles, under the ceiling
+//   flip.ppm       the first flip, the scooter on its side
+//   lap.ppm        the lap sign just after the first pass through the gate, before the ceiling hides it
+//   finish.ppm     after two laps, the camera circling, the record sign up
+//   explosion.ppm  a new race (R), straight into the first obstacle, a few frames into the fireball
+// Only frames near a shot are drawn; the others run the frame update alone.
+//
+//   bot_shots <output folder>
+#include <IL/il.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/config.h"
+#include "game/frame_clock.h"
+#include "game/player_vehicle.h"
+#include "platform/glfw2/glfw2.h"
+#include "render/renderer.h"
+#include "scene/course_assembly.h"
+#include "scene/scene.h"
+#include "scene/scene_node.h"
+#include "support/driving_bot.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr int kFramesDrawnBefore = 3;  // warm-up frames drawn ahead of a shot
+constexpr long kMidLapPoint = 380;     // reference-line points from the start: the slalom
+constexpr int kFinishFrames = 40;      // frames of circling after the finish
+constexpr int kExplosionFrames = 6;    // frames of growth after the crash
+
+Renderer* renderer = nullptr;
+std::string shotFile;  // set while the next swap is to be saved
+
+void saveFrame() {
+  if (shotFile.empty()) return;
+  int w = renderer->width, h = renderer->height;
+  std::vector<unsigned char> rgb(static_cast<size_t>(3 * w * h));
+  GLint framebuffer = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, static_cast<GLuint>(framebuffer));
+  std::ofstream out(shotFile, std::ios::binary);
+  out << "P6\n" << w << " " << h << "\n255\n";
+  // OpenGL's rows run bottom up.
+  for (int y = h - 1; y >= 0; --y)
+    out.write(reinterpret_cast<const char*>(&rgb[static_cast<size_t>(3 * w * y)]), 3 * w);
+  std::printf("saved %s\n", shotFile.c_str());
+  shotFile.clear();
+}
+
+void holdKeys(const driving_bot::Keys& keys) {
+  glfw2::injectKey('A', keys.left);
+  glfw2::injectKey('D', keys.right);
+  glfw2::injectKey('W', keys.forward);
+  glfw2::injectKey('S', keys.brake);
+  glfw2::injectKey(glfw2::GLFW_KEY_SPACE, keys.flip);
+}
+
+// One pass of the main loop at the next clock tick; drawn only when asked.
+void frame(bool draw) {
+  glfw2::injectTime(glfw2::injectedInput().time + kFrame);
+  if (draw) renderer->renderFrame();
+  renderer->scene->update(*renderer->frameClock, renderer->width, renderer->height);
+  if (renderer->frameClock->vehicle) renderer->speed = renderer->frameClock->vehicle->speed;
+}
+
+// Draws a few frames and saves the last.
+void shoot(const std::string& file) {
+  for (int i = 0; i < kFramesDrawnBefore; ++i) frame(true);
+  shotFile = file;
+  frame(true);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: bot_shots <output folder>\n");
+    return 2;
+  }
+  std::string folder = std::string(argv[1]) + "/";
+  Config& cfg = config();
+  readConfig(cfg);
+  renderer = new Renderer();
+  if (!renderer->init(cfg.width, cfg.height)) return 1;
+  auto* phong = new ShaderProgram("../Harrowquill2/shader/phong");
+  glBindFragDataLocation(phong->program, 0, "out_color");
+  phong->link();
+  renderer->phongProgram = phong;
+  ilInit();
+  renderer->scene = assembleCourse(*phong, renderer->width, renderer->height);
+  renderer->frameClock = new FrameClock();
+  glfw2::setBeforeSwap(&saveFrame);
+  glfw2::injectTime(0);
+  glfw2::injectedInput().active = true;
+  std::printf("---NEW RACE---\n");
+
+  FrameClock& clock = *renderer->frameClock;
+  auto* vehicle = static_cast<PlayerVehicle*>(renderer->scene->group("rollerman"));
+  driving_bot::DrivingBot bot(driving_bot::readCoursePath(cfg.modelFolder + "course_path.txt"));
+  // Upcoming shots during the race, in the order they come.
+  bool midLapDone = false, flipDone = false, lapDone = false;
+  while (!clock.finished && !vehicle->crashed) {
+    holdKeys(bot.drive(driving_bot::View{vehicle->nodes[0]->model, static_cast<float>(kFrame)}));
+    // On its side: the axle points straight up or down.
+    bool onItsSide = std::fabs(vehicle->nodes[0]->model[0][1]) > 0.97f;
+    if (!flipDone && onItsSide) {
+      shotFile = folder + "flip.ppm";
+      frame(true);
+      flipDone = true;
+    } else if (!midLapDone && bot.progress() >= kMidLapPoint) {
+      shoot(folder + "midlap.ppm");
+      midLapDone = true;
+    } else if (!lapDone && clock.lapSignShown && clock.lapSignTimer > 0.3f) {
+      shoot(folder + "lap.ppm");
+      lapDone = true;
+    } else {
+      frame(false);
+    }
+  }
+  holdKeys(driving_bot::Keys{});
+  if (vehicle->crashed) {
+    std::printf("the bot crashed after %ld points of the line\n", bot.progress());
+    return 1;
+  }
+  for (int i = 0; i < kFinishFrames - kFramesDrawnBefore - 1; ++i) frame(false);
+  shoot(folder + "finish.ppm");
+
+  // A new race, and straight on into the first obstacle.
+  glfw2::injectKey('R', true);
+  frame(false);
+  glfw2::injectKey('R', false);
+  frame(false);
+  glfw2::injectKey('W', true);
+  for (int i = 0; i < 6000 && !vehicle->crashed; ++i) frame(false);
+  glfw2::injectKey('W', false);
+  if (!vehicle->crashed) {
+    std::printf("the scooter passed the first obstacle\n");
+    return 1;
+  }
+  for (int i = 0; i < kExplosionFrames - kFramesDrawnBefore - 1; ++i) frame(false);
+  shoot(folder + "explosion.ppm");
+  return 0;
+}

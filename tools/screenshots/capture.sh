@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Captures the README's screenshots on an Xvfb display of its own, with Mesa's software renderer, and
+# saves PNGs into docs/screenshots/.
+#
+#   tools/screenshots/capture.sh [harrowquill] [bot_shots]
+#       defaults: data/bin/harrowquill and build/tools/screenshots/bot_shots
+#
+# start.png comes from the real game, started in a game folder of its own and played with X key events.
+# The moments in motion come from bot_shots: the game's own start-up, renderer and frame update, with
+# the driving bot at the (injected) keys and the clock stepped by exactly 1/60 s a frame. That makes them
+# repeatable: the real game's motion follows the wall clock, and on a busy machine (a few frames a second
+# under llvmpipe) X-driven timings miss the flip's half second or jump past the first obstacle. It also
+# makes the finish real: two laps of the course, then the record sign.
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+game="$(readlink -f "${1:-$root/data/bin/harrowquill}")"
+shots_tool="$(readlink -f "${2:-$root/build/tools/screenshots/bot_shots}")"
+for program in "$game" "$shots_tool"; do
+  [ -x "$program" ] || { echo "no $program: build it first (cmake --build build)" >&2; exit 1; }
+done
+shots="$root/docs/screenshots"
+mkdir -p "$shots"
+
+display=""
+for n in $(seq 150 199); do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
+done
+[ -n "$display" ] || { echo "no free X display number" >&2; exit 1; }
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp > /dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do xdpyinfo -display "$display" > /dev/null 2>&1 && break; sleep 0.1; done
+export DISPLAY="$display" LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
+
+# shellcheck source=../../tests/e2e/lib.sh
+source "$root/tests/e2e/lib.sh" "$game"
+# shellcheck source=../../tests/e2e/keys_lib.sh
+source "$root/tests/e2e/keys_lib.sh"
+trap 'cleanup; kill $xvfb_pid 2> /dev/null || true' EXIT
+
+shoot() {
+  dump_window "$window" "$WORK/$1.xwd"
+  python3 "$SCREENSHOT_DIR/xwd2png.py" "$shots/$1.png" < "$WORK/$1.xwd"
+  echo "saved docs/screenshots/$1.png"
+}
+
+ppm_to_png() {
+  python3 - "$SCREENSHOT_DIR" "$1" "$2" << 'PYTHON'
+import sys
+sys.path.insert(0, sys.argv[1])
+from xwd2png import write_png
+data = open(sys.argv[2], "rb").read()
+_, size, _, pixels = data.split(b"\n", 3)
+width, height = (int(v) for v in size.split())
+write_png(sys.argv[3], width, height, [pixels[3 * width * y:3 * width * (y + 1)] for y in range(height)])
+PYTHON
+}
+
+make_game_folder "$(shipped_config)"
+printf '0:0:0' > "$WORK/Harrowquill2/record.txt"
+start_game
+window=$(wait_window)
+wait_output "---NEW RACE---"
+start_frame_counter "$window"
+wait_frames 10
+shoot start
+close_and_wait "$window"
+
+printf '0:0:0' > "$WORK/Harrowquill2/record.txt"
+mkdir -p "$WORK/shots"
+(cd "$WORK/bin" && "$shots_tool" "$WORK/shots")
+for name in midlap flip lap finish explosion; do
+  ppm_to_png "$WORK/shots/$name.ppm" "$shots/$name.png"
+  echo "saved docs/screenshots/$name.png"
+done
