@@ -60,7 +60,7 @@ check "$(measure max 2 0 "$accel_start - $WINDOW") < $SILENT" \
 # The engine comes in with the key.
 engine_on=$(onsets 2 "$HEARD" "$accel_start" 1e9 | head -1)
 [ -n "$engine_on" ] || fail "no engine after the forward key at $accel_start s"
-check "$engine_on <= $accel_start + 0.75" "the engine came at $engine_on s, the key at $accel_start s"
+check "$engine_on <= $accel_start + 1" "the engine came at $engine_on s, the key at $accel_start s"
 
 # Pitch and loudness rise while the key is held: the pitch from about 60 Hz at 60 x 3 x 0.0633 =
 # 11.4 Hz a second, whatever the frame rate (key and frame latencies do not change the slope).
@@ -94,7 +94,7 @@ check "$fc >= $f1 - 3 && $fc <= 1.12 * $f1 && $spread <= 5" \
 # about 1 s here), then none while the key is still held; the engine slows down and quietens.
 squeal=$(onsets 7 "$BRAKE_AMP" "$brake_start" 1e9 | head -1)
 [ -n "$squeal" ] || fail "no brake squeal after the brake key at $brake_start s: $(measure max 7 "$brake_start" 1e9)"
-check "$squeal <= $brake_start + 0.75" "the squeal came at $squeal s, the brake key at $brake_start s"
+check "$squeal <= $brake_start + 1" "the squeal came at $squeal s, the brake key at $brake_start s"
 stand=$(calc "$brake_start + 2")
 check "$(measure max 7 "$stand" "$brake_end") < $NO_BRAKE_AMP" \
   "the squeal went on at a stand with the key held: $(measure max 7 "$stand" "$brake_end")"

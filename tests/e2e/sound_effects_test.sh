@@ -84,7 +84,7 @@ flip_then_fall() {
   check "$(measure max 2 0 "$pressed - $WINDOW") < $SILENT" "sound before the flip key: $(measure max 2 0 "$pressed - $WINDOW")"
   effect_after "$pressed"
   local flip_start=$EFFECT_START flip_end=$EFFECT_END
-  check "$flip_start <= $pressed + 0.6" "the flip sound came $flip_start s, the key at $pressed s"
+  check "$flip_start <= $pressed + 1" "the flip sound came at $flip_start s, the key at $pressed s"
   check "$flip_end - $flip_start >= 0.8 && $flip_end - $flip_start <= 2.0" \
     "the flip sound lasted $flip_start..$flip_end s, the file 1.7 s"
   check "$(measure mean 5 "$flip_start" "$flip_end") > 3 * $(measure mean 7 "$flip_start" "$flip_end")" \

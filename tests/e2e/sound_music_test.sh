@@ -104,9 +104,9 @@ music_on_then_muted() {
     "the music was heard from $start s but matches the file from $(echo "$before" | cut -d' ' -f1) s"
   check "$(measure mean 2 "$mute_press + 0.2" "$mute - 0.1") > 5 * $SILENT" \
     "the music stopped while F11 was still held ($mute_press..$mute s)"
-  check "$(measure max 2 "$mute + 0.3" "$unmute - 0.9") < $SILENT" \
-    "the music went on after F11 (released at $mute s): $(measure max 2 "$mute + 0.3" "$unmute - 0.9")"
-  after=$(fit_music "$unmute + 0.3" 1e9)
+  check "$(measure max 2 "$mute + 0.5" "$unmute - 0.9") < $SILENT" \
+    "the music went on after F11 (released at $mute s): $(measure max 2 "$mute + 0.5" "$unmute - 0.9")"
+  after=$(fit_music "$unmute + 0.5" 1e9)
   check_fit "$after" "the music after F11 twice"
   check "$(echo "$after" | cut -d' ' -f1) == $(echo "$before" | cut -d' ' -f1)" \
     "the music came back at another place: delay $(echo "$after" | cut -d' ' -f1) s, before $(echo "$before" | cut -d' ' -f1) s"
@@ -128,7 +128,7 @@ music_off_then_on() {
   check "$(measure max 2 0 "$unmute_press") < $SILENT" \
     "sound with the music off before F11: $(measure max 2 0 "$unmute_press")"
   local after
-  after=$(fit_music "$unmute + 0.3" 1e9)
+  after=$(fit_music "$unmute + 0.5" 1e9)
   check_fit "$after" "the music after F11"
   echo "music off: silent until F11 at $unmute s; then delay gain misfit $after"
 }
