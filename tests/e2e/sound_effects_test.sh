@@ -19,8 +19,8 @@ WINDOW=0.05       # seconds per measured window
 FLIP_BAND=1500:5000
 VOICE_BAND=300:800
 CHIME_BAND=1000:2200
-EXPLOSION=0.15       # rms of the explosion's first windows
-ENGINE_AT_CRASH=0.06 # and above the engine at the speed of the crash (volume 0.3, rms 0.04)
+EXPLOSION=0.15        # rms of the explosion's first windows
+ENGINE_AT_CRASH=0.06  # and above the engine at the speed of the crash (volume 0.3, rms 0.04)
 
 # The course in $WORK/course: the shipped scooter and signs, and for every course model the fixture
 # named in a NAME=FIXTURE argument or else one small triangle far away.
@@ -59,8 +59,7 @@ stop_game() {
   [ "$EXIT_CODE" = "0" ] || fail "exit code $EXIT_CODE after closing the window"
 }
 
-# The effect heard first from AT on: its start, end (first silent window after it) and how many
-# separate sounds were heard from AT to the end of the recording.
+# The first sound heard from AT on: EFFECT_START, and EFFECT_END, the first silent window after it.
 effect_after() {
   local at="$1"
   EFFECT_START=$(onsets 2 "$HEARD" "$at" 1e9 | head -1)
@@ -144,7 +143,8 @@ finish_the_race() {
   stop_game
   probe "$WINDOW" "$CHIME_BAND"
   grep -q "^Lap Time: 0:0:" "$WORK/out.txt" || fail "no lap at the start: $(cat "$WORK/out.txt")"
-  grep -q "^Total time: 0:3:" "$WORK/out.txt" || fail "the race did not end after 3 s: $(cat "$WORK/out.txt")"
+  # The second pass counts once the lap sign's timer is past 3 s: a frame or so after that.
+  grep -q "^Total time: 0:[34]:" "$WORK/out.txt" || fail "the race did not end after 3 s: $(cat "$WORK/out.txt")"
 
   effect_after 0
   check "$EFFECT_START >= $RACE_START + 2.5 && $EFFECT_START <= $finished + 0.5" \
