@@ -19,6 +19,7 @@
 #include "scene/light.h"
 #include "scene/scene.h"
 #include "scene/scene_node.h"
+#include "support/keep.h"
 
 namespace {
 
@@ -143,12 +144,12 @@ class PostChainTest : public testing::Test {
 
   // A bright lit quad and a checker board: highlights to bloom and edges to blur.
   static Scene* brightScene() {
-    auto* white = new Texture();
+    auto* white = keep(new Texture());
     white->makeWhite();
-    auto* checker = new Texture();
+    auto* checker = keep(new Texture());
     checker->makeChecker();
     GLuint whiteName = white->upload(), checkerName = checker->upload();
-    auto* scene = new Scene();
+    auto* scene = keep(new Scene());  // with it, every node, mesh, light and camera added to it
     scene->camera = new Camera(new Matrix4(perspectiveDegrees(60, float(kWidth) / kHeight, 0.1f, 100)),
                                new Matrix4(1.0f));
     scene->addLight(new Light{new glm::vec4(0, 0, 2, 1), 0.9f});

@@ -21,6 +21,7 @@
 #include "scene/light.h"
 #include "scene/scene.h"
 #include "scene/scene_node.h"
+#include "support/keep.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ World& world() {
 }
 
 GLuint uploaded(void (Texture::*fill)()) {
-  auto* texture = new Texture();
+  auto* texture = keep(new Texture());
   (texture->*fill)();
   return texture->upload();
 }
@@ -77,7 +78,7 @@ class ScenePassTest : public testing::Test {
 
   // A scene seen from the origin looking down -z, with one light at the camera.
   Scene* newScene() {
-    auto* scene = new Scene();
+    auto* scene = keep(new Scene());  // with it, every node, mesh, light and camera added to it
     scene->camera = new Camera(new Matrix4(perspectiveDegrees(60, float(kWidth) / kHeight, 0.1f, 100)),
                                new Matrix4(1.0f));
     scene->addLight(new Light{new glm::vec4(0, 0, 2, 1), 0.9f});

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "render/renderer.h"
+#include "support/keep.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ class ShaderProgramTest : public testing::Test {
 
 std::string buildAndCapture(const std::string& base, ShaderProgram** out = nullptr) {
   testing::internal::CaptureStdout();
-  auto* program = new ShaderProgram(base);
+  auto* program = keep(new ShaderProgram(base));
   std::string printed = testing::internal::GetCapturedStdout();
   if (out) *out = program;
   return printed;

@@ -11,6 +11,7 @@
 #include <map>
 
 #include "platform/coldet/coldet.h"
+#include "support/keep.h"
 #include "support/model_file.h"
 
 namespace {
@@ -255,7 +256,7 @@ namespace {
 
 // A collision model of the game's own kind, built from a shipped model file.
 CollisionModel3D* collisionModelOf(const char* file) {
-  CollisionModel3D* model = newCollisionModel3D();
+  CollisionModel3D* model = keep(newCollisionModel3D());
   for (const ModelFace& f : readModel(file)) {
     float v[3][3];
     for (int i = 0; i < 3; ++i)
