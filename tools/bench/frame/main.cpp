@@ -2,19 +2,17 @@
 // frames with the render switches in each combination and prints the median and 90th percentile.
 // Run from data/bin under an X display: ../../build/tools/bench/frame/bench_frame [frames]
 #include <GL/glew.h>
-#include <IL/il.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 #include "app/config.h"
+#include "app/startup.h"
 #include "render/renderer.h"
-#include "scene/course_assembly.h"
 #include "scene/scene.h"
 
 namespace {
@@ -48,20 +46,10 @@ Figures timeFrames(Renderer& renderer, int frames) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
-  mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
-  mallopt(M_TOP_PAD, 64 * 1024 * 1024);
   int frames = argc > 1 ? std::atoi(argv[1]) : 60;
+  Renderer* renderer = startUp();
+  if (!renderer) return 1;
   Config& cfg = config();
-  readConfig(cfg);
-  auto* renderer = new Renderer();
-  if (!renderer->init(cfg.width, cfg.height)) return 1;
-  auto* phong = new ShaderProgram("../Harrowquill2/shader/phong");
-  glBindFragDataLocation(phong->program, 0, "out_color");
-  phong->link();
-  renderer->phongProgram = phong;
-  ilInit();
-  renderer->scene = assembleCourse(*phong, renderer->width, renderer->height);
   renderer->speed = 0.5f;
 
   struct Setting {

@@ -1,0 +1,55 @@
+#include "app/startup.h"
+
+#include <IL/il.h>
+#include <malloc.h>
+
+#include <cstdio>
+
+#include "app/config.h"
+#include "game/frame_clock.h"
+#include "platform/glfw2/glfw2.h"
+#include "render/renderer.h"
+#include "scene/course_assembly.h"
+
+namespace {
+
+constexpr const char* kPhongPath = "../Harrowquill2/shader/phong";
+
+// Mesa's software renderer allocates and frees large buffers every frame; without this glibc hands them
+// back to the system each time and frame times swing between a fast and a slow state.
+void keepFrameBuffersMapped() {
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+  mallopt(M_TOP_PAD, 64 * 1024 * 1024);
+}
+
+}  // namespace
+
+Renderer* startUp() {
+  keepFrameBuffersMapped();
+  Config& cfg = config();
+  readConfig(cfg);
+  applyWindowSizeFallback(cfg);
+
+  auto* renderer = new Renderer();
+  if (!renderer->init(cfg.width, cfg.height)) return nullptr;
+
+  auto* phong = new ShaderProgram(kPhongPath);
+  glBindFragDataLocation(phong->program, 0, "out_color");
+  phong->link();
+  renderer->phongProgram = phong;
+
+  ilInit();
+  renderer->scene = assembleCourse(*phong, renderer->width, renderer->height);
+
+  auto* clock = new FrameClock();
+  clock->lastTime = static_cast<float>(glfw2::glfwGetTime());
+  renderer->frameClock = clock;
+  return renderer;
+}
+
+void startFirstRace(Renderer& renderer) {
+  std::printf("---NEW RACE---\n");
+  glfw2::glfwSetTime(0.0);
+  renderer.frameClock->lastTime = 0;
+}
