@@ -50,21 +50,36 @@ bool readTextFile(const std::string& path, std::string& contents) {
   return true;
 }
 
-// A statement the loader cannot follow without reading past a list: said in one line, then dropped.
-void reportSkipped(const char* statement, const std::string& path, int line, const std::string& reason) {
-  std::printf("Skipped %s in %s line %d: %s\n", statement, path.c_str(), line, reason.c_str());
-}
+// Statements the loader cannot follow without reading past a list: each is said in one line, then
+// dropped. A damaged file may hold a million of them; past the first few, one closing line counts the rest.
+struct SkipReport {
+  static constexpr int kMaxLines = 20;
+
+  explicit SkipReport(const std::string& file) : path(file) {}
+
+  void add(const char* statement, WordReader& in, size_t position, const std::string& reason) {
+    if (++count > kMaxLines) return;
+    std::printf("Skipped %s in %s line %d: %s\n", statement, path.c_str(), in.lineAt(position),
+                reason.c_str());
+  }
+  void finish() const {
+    if (count > kMaxLines) std::printf("Skipped %d more statements in %s\n", count - kMaxLines, path.c_str());
+  }
+
+  std::string path;
+  int count = 0;
+};
 
 // ---- Material library ----
 
 // "Kd r g b": the diffuse colour of the current material.
-void readDiffuse(Mesh& mesh, WordReader& in, const std::string& current, const std::string& path) {
+void readDiffuse(Mesh& mesh, WordReader& in, const std::string& current, SkipReport& skipped) {
   const size_t start = in.wordStart();
   float rgb[3] = {0.0f, 0.0f, 0.0f};
   (void)(in.readFloat(rgb[0]) && in.readFloat(rgb[1]) && in.readFloat(rgb[2]));
   auto entry = mesh.materials.find(current);
   if (entry == mesh.materials.end() || entry->second.size() < 3) {
-    reportSkipped("Kd", path, in.lineAt(start), "no material entry with three values (newmtl missing?)");
+    skipped.add("Kd", in, start, "no material entry with three values (newmtl missing?)");
   } else {
     std::copy(rgb, rgb + 3, entry->second.begin());
   }
@@ -75,11 +90,12 @@ void readMaterialLibrary(Mesh& mesh, const std::string& path) {
   std::string contents;
   if (!readTextFile(path, contents)) return;
   WordReader in(std::move(contents));
+  SkipReport skipped(path);
   std::string current;
   std::string_view word;
   while (in.readWord(word)) {
     if (word[0] == 'K' && word.size() > 1 && word[1] == 'd') {
-      readDiffuse(mesh, in, current, path);
+      readDiffuse(mesh, in, current, skipped);
     } else if (word[0] == 'n') {
       current = nameFromLine(in.readLine());
       mesh.materials[current] = {0.0f, 0.0f, 0.0f};
@@ -87,6 +103,7 @@ void readMaterialLibrary(Mesh& mesh, const std::string& path) {
       in.readLine();
     }
   }
+  skipped.finish();
 }
 
 // ---- Counting pass ----
@@ -244,14 +261,14 @@ void writeCorner(Mesh& mesh, size_t n, const Corner& c, const Lists& lists, cons
 
 // "f v/t/n v/t/n v/t/n": writes vertices next .. next + 2. Whatever follows the third corner is left for
 // the word loop, so a fourth corner ends up skipped with the rest of its line.
-void readFace(Mesh& mesh, WordReader& in, size_t next, const Lists& lists, const std::string& path) {
+void readFace(Mesh& mesh, WordReader& in, size_t next, const Lists& lists, SkipReport& skipped) {
   const size_t start = in.wordStart();
   Corner corners[3];
   int read = 0;
   while (read < 3 && readCorner(in, corners[read])) ++read;
   const std::string reason = read < 3 ? "fewer than three corners" : checkFace(mesh, next, corners, lists);
   if (!reason.empty()) {
-    reportSkipped("face", path, in.lineAt(start), reason);
+    skipped.add("face", in, start, reason);
     return;
   }
   float normal[3];
@@ -272,6 +289,7 @@ void readGeometry(Mesh& mesh, const std::string& path) {
   lists.randomColours = drawRandomColours(mesh.positionCount, mesh.randomColours);
   lists.positions.reserve(3 * static_cast<size_t>(mesh.positionCount));
   WordReader in(std::move(contents));
+  SkipReport skipped(path);
   size_t next = 0;
   std::string_view word;
   while (in.readWord(word)) {
@@ -284,13 +302,14 @@ void readGeometry(Mesh& mesh, const std::string& path) {
         lists.colour = &mesh.materials[nameFromLine(in.readLine())];
         break;
       case 'f':
-        readFace(mesh, in, next, lists, path);
+        readFace(mesh, in, next, lists, skipped);
         next += 3;
         break;
       default:
         in.readLine();
     }
   }
+  skipped.finish();
 }
 
 void allocateVertices(Mesh& mesh) {

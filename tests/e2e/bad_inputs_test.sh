@@ -119,6 +119,8 @@ expect_line "Shader compilation failed: 0"
 expect_count "Shader compilation failed" 1
 grep -q "Shader linking did not return true: 0" "$WORK/out.txt" || fail "the failed link was not reported"
 grep -q "Skipped face in ../Harrowquill2/models/kasten.obj" "$WORK/out.txt" || fail "the cut-off face was not reported"
+expect_line "Skipped 999980 more statements in ../Harrowquill2/models/square.obj"
+expect_count "models/square.obj" 21
 expect_count "Error opening file" 0
 echo "bad inputs: damaged assets ok"
 echo "bad inputs: ok"

@@ -271,6 +271,23 @@ TEST(MeshLoading, EveryStatementReadingPastAListIsSkippedWithItsLine) {
   }
 }
 
+// A file that claims a million faces and gives none must not print a million lines at start-up.
+TEST(MeshLoading, AMillionSkippedFacesSayTwentyLinesAndTheirCount) {
+  ScratchFolder folder;
+  std::string obj = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+  for (int i = 0; i < 1000000; ++i) obj += "f\n";
+  folder.write("million.obj", obj);
+  Loaded l = load(folder.path(), "million.obj");
+  expectConsistent(*l.mesh);
+  EXPECT_EQ(l.mesh->faceCount, 1000000);
+  const std::string path = folder.path() + "million.obj";
+  std::string expected;
+  for (int line = 4; line < 24; ++line)
+    expected += "Skipped face in " + path + " line " + std::to_string(line) + ": fewer than three corners\n";
+  expected += "Skipped 999980 more statements in " + path + "\n";
+  EXPECT_EQ(l.output, expected);
+}
+
 TEST(MeshLoading, KdBeforeNewmtlLeavesTheLaterMaterialIntact) {
   ScratchFolder folder;
   folder.write("m.obj", "mtllib m.mtl\n");
