@@ -10,6 +10,7 @@
 #include <fstream>
 #include <glm/glm.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace driving_bot {
@@ -42,9 +43,9 @@ inline std::vector<glm::vec3> readCoursePath(const std::string& file) {
 }
 
 struct Tuning {
-  float speedLimit = 1.0f;         // the fastest the driver asks for, in speed units (world units per step)
-  float bendMargin = 0.9f;         // share of the tightest turn the scooter can make that the driver uses
-  float lookahead = 5.0f;          // world units to the point steered at, at rest
+  float speedLimit = 1.0f;  // the fastest the driver asks for, in speed units (world units per step)
+  float bendMargin = 0.9f;  // bends are taken at the speed whose tightest turn has this share of their radius
+  float lookahead = 5.0f;   // world units to the point steered at, at rest
   float lookaheadPerSpeed = 5.0f;  // plus this many per unit of speed
   float deadBand = 0.4f;           // degrees of heading error left alone
 };
@@ -202,9 +203,10 @@ class DrivingBot {
       if (onCeiling(point(i).y) != onCeiling(point(i + 1).y)) return i + 1;
     return end + kLineUpPoints + 1;
   }
-  // Points covered during a flip: 180 degrees at 5 per frame, about one step per frame.
+  // Points covered during a flip: 180 degrees at 5 per step take 36 steps, a little more as whole frames.
   long flightPoints() const {
-    float distance = 36.0f * speed_ * 1.05f;
+    constexpr float kFlipSteps = 36.0f * 1.05f;
+    float distance = kFlipSteps * speed_;
     return static_cast<long>(std::ceil(distance / kPointSpacing));
   }
 
