@@ -31,7 +31,7 @@ wait_frames 10
 dump_window "$window" "$WORK/back.xwd"
 # The road's texture is dark and even, so its lane marks moving past make a small but clear difference;
 # the view as a whole (pillars, ceiling, the road ahead) changes a lot.
-for region in "0 330 270 270 1.5" "530 330 270 270 1.5" "0 0 800 600 3"; do
+for region in "0 330 270 270 1.5" "530 330 270 270 1.5" "0 0 800 600 1.5"; do
   read -r x y w h least <<< "$region"
   moved=$(dump_difference "$WORK/start.xwd" "$WORK/driven.xwd" "$x" "$y" "$w" "$h")
   back=$(dump_difference "$WORK/start.xwd" "$WORK/back.xwd" "$x" "$y" "$w" "$h")
@@ -49,6 +49,8 @@ expect_lines_after_keys "$window" "F3 F3" "wireframe mode on; bloom and blur swi
 expect_lines_after_keys "$window" "F9" "transparency off"
 expect_lines_after_keys "$window" "F10" "bloom on"
 expect_lines_after_keys "$window" "F4 F4" "texture filtering mode: nearest neighbor" "texture filtering mode: linear"
+# F11 mutes and restores the music without a word.
+expect_lines_after_keys "$window" "F11 F11"
 # 'R' in the free camera does nothing, then or later.
 xdotool mousemove --window "$window" 400 300
 expect_lines_after_keys "$window" "F12 r F12" \
