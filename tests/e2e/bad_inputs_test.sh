@@ -15,7 +15,7 @@ MODELS="$DATA_DIR/models"
 # for the frame-rate line and closes the window. The console is left in $WORK/out.txt.
 run_game() {
   local prepare="$1" config_text="$2"
-  rm -rf "$WORK/bin" "$WORK/Harrowquill2"
+  rm -rf "${WORK:?}/bin" "${WORK:?}/Harrowquill2"
   make_game_folder "$config_text"
   "$prepare"
   start_game

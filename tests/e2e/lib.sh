@@ -10,7 +10,7 @@ GAME_PID=""
 
 cleanup() {
   [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
-  rm -rf "$WORK"
+  rm -rf "${WORK:?}"
 }
 trap cleanup EXIT
 

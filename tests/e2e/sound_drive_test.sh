@@ -22,7 +22,7 @@ SPEED_PER_SECOND=0.063291
 BRAKE_AMP=0.01    # the squeal at volume 0.5 measures about 0.025
 NO_BRAKE_AMP=0.004
 
-rm -rf "$WORK/bin" "$WORK/Harrowquill2"
+rm -rf "${WORK:?}/bin" "${WORK:?}/Harrowquill2"
 make_game_folder "$(shipped_config | sed 's/width 800 height 600/width 400 height 300/; s/music 1/music 0/')"
 use_wave_output
 start_game

@@ -25,7 +25,7 @@ ENGINE_AT_CRASH=0.06  # and above the engine at the speed of the crash (volume 0
 # The course in $WORK/course: the shipped scooter and signs, and for every course model the fixture
 # named in a NAME=FIXTURE argument or else one small triangle far away.
 make_course() {
-  rm -rf "$WORK/course"
+  rm -rf "${WORK:?}/course"
   mkdir -p "$WORK/course"
   for model in lap2 record wheels kasten man skybox numberWheel square; do
     ln -s "$DATA_DIR/models/$model.obj" "$WORK/course/$model.obj"
@@ -43,7 +43,7 @@ make_course() {
 # Starts the game on a course of make_course, music off, playing into the wave file; WINDOW_ID and
 # RACE_START (recording time when the race began) are set.
 start_on_course() {
-  rm -rf "$WORK/bin" "$WORK/Harrowquill2"
+  rm -rf "${WORK:?}/bin" "${WORK:?}/Harrowquill2"
   make_game_folder "$(printf '%s\n' 'mp ../course/' 'tp ../Harrowquill2/textures/' \
     'sp ../Harrowquill2/sounds/' 'width 400 height 300' 'fc 0 music 0 bloom 1 wf 0 trnsp 1')"
   printf '0:0:0' > "$WORK/Harrowquill2/record.txt"

@@ -24,7 +24,7 @@ MUSIC_SECONDS=$("$WAVPROBE" --loudness "$MUSIC_FILE" 10 | awk '/^# rate/ { print
 
 # start_with MUSIC: the shipped game, music switch as given, playing into the wave file.
 start_with() {
-  rm -rf "$WORK/bin" "$WORK/Harrowquill2"
+  rm -rf "${WORK:?}/bin" "${WORK:?}/Harrowquill2"
   make_game_folder "$(shipped_config | sed "s/width 800 height 600/width 400 height 300/; s/music 1/music $1/")"
   use_wave_output
   start_game

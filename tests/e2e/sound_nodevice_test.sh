@@ -12,7 +12,7 @@ ENGINE_LINE="Could not startup eninge"
 
 # play_with DRIVER: the shipped game, one short drive with every sound key, then a new race.
 play_with() {
-  rm -rf "$WORK/bin" "$WORK/Harrowquill2"
+  rm -rf "${WORK:?}/bin" "${WORK:?}/Harrowquill2"
   make_game_folder "$(shipped_config | sed 's/width 800 height 600/width 400 height 300/')"
   export ALSOFT_DRIVERS="$1"
   start_game

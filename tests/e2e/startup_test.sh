@@ -5,7 +5,7 @@ source "$(dirname "$0")/lib.sh"
 
 expect_start() {
   local config_text="$1" expected_size="$2" first_line="$3" strict="$4"
-  rm -rf "$WORK/bin" "$WORK/Harrowquill2"
+  rm -rf "${WORK:?}/bin" "${WORK:?}/Harrowquill2"
   make_game_folder "$config_text"
   start_game
   local window
