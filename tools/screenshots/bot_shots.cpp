@@ -1,4 +1,4 @@
-// Plays the game as main does, in the working folder it is started in (bin/ beside Harrowquill2/),
+// Starts the game as main does, in the working folder it is started in (bin/ beside Harrowquill2/),
 // but with the driving bot at the keys and the clock stepped by exactly 1/60 s per frame, so the same
 // moments come out at any machine speed. Saves these frames as binary PPM files in the given folder:
 //   midlap.ppm     the slalom between the obstacles, under the ceiling
@@ -9,8 +9,6 @@
 // Only frames near a shot are drawn; the others run the frame update alone.
 //
 //   bot_shots <output folder>
-#include <IL/il.h>
-
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -19,11 +17,11 @@
 #include <vector>
 
 #include "app/config.h"
+#include "app/startup.h"
 #include "game/frame_clock.h"
 #include "game/player_vehicle.h"
 #include "platform/glfw2/glfw2.h"
 #include "render/renderer.h"
-#include "scene/course_assembly.h"
 #include "scene/scene.h"
 #include "scene/scene_node.h"
 #include "support/driving_bot.h"
@@ -90,25 +88,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string folder = std::string(argv[1]) + "/";
-  Config& cfg = config();
-  readConfig(cfg);
-  renderer = new Renderer();
-  if (!renderer->init(cfg.width, cfg.height)) return 1;
-  auto* phong = new ShaderProgram("../Harrowquill2/shader/phong");
-  glBindFragDataLocation(phong->program, 0, "out_color");
-  phong->link();
-  renderer->phongProgram = phong;
-  ilInit();
-  renderer->scene = assembleCourse(*phong, renderer->width, renderer->height);
-  renderer->frameClock = new FrameClock();
+  renderer = startUp();
+  if (!renderer) return 1;
   glfw2::setBeforeSwap(&saveFrame);
   glfw2::injectTime(0);
   glfw2::injectedInput().active = true;
-  std::printf("---NEW RACE---\n");
+  startFirstRace(*renderer);
 
   FrameClock& clock = *renderer->frameClock;
   auto* vehicle = static_cast<PlayerVehicle*>(renderer->scene->group("rollerman"));
-  driving_bot::DrivingBot bot(driving_bot::readCoursePath(cfg.modelFolder + "course_path.txt"));
+  driving_bot::DrivingBot bot(driving_bot::readCoursePath(config().modelFolder + "course_path.txt"));
   // Upcoming shots during the race, in the order they come.
   bool midLapDone = false, flipDone = false, lapDone = false;
   while (!clock.finished && !vehicle->crashed) {
