@@ -2,6 +2,7 @@
 // blur. Each pass renders straight into the texture the next one reads, where the plain chain would draw
 // into bloomFbo and copy the result out; only the mipmap level that is read is built; and the speed blur
 // draws into the window itself, since the final mix with an empty second texture would copy it unchanged.
+#include "app/config.h"
 #include "render/renderer.h"
 
 namespace {
@@ -30,6 +31,13 @@ GLuint framebufferFor(GLuint texture) {
 void target(GLuint fbo) {
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo);
   glDrawBuffer(fbo ? GL_COLOR_ATTACHMENT0_EXT : GL_BACK);
+}
+
+void copyPicture(GLuint fromFbo, GLuint toFbo, int width, int height) {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fromFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, toFbo);
+  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, toFbo);
 }
 
 constexpr GLint kGlowLevel = 2;  // the mix reads the blurred glow at a quarter of the size
@@ -66,25 +74,43 @@ void Renderer::buildMipmapsUpTo(GLuint texture, GLint level) const {
   glActiveTexture(GL_TEXTURE0);
 }
 
+// In wireframe mode the quads cover only their outlines, so each target must start as the plain chain's
+// does: cleared, or for the first blur holding the bright-pass it draws over.
 void Renderer::postProcess() {
+  const bool outlines = config().wireframe;
+  auto startTarget = [&](GLuint fbo) {
+    target(fbo);
+    if (outlines) glClear(GL_COLOR_BUFFER_BIT);
+  };
   glDisable(GL_BLEND);
-  glDisable(GL_DEPTH_TEST);  // every pass covers the whole target; nothing to test against
+  glDisable(GL_DEPTH_TEST);  // no pass tests depth; the plain chain's quads always pass
 
-  target(copyFboA_);
+  startTarget(copyFboA_);
   drawQuad(*bloomFilterProgram, sceneColorTex, 0);
   target(copyFboB_);
+  if (outlines) copyPicture(copyFboA_, copyFboB_, width, height);
   drawQuad(*bloomProgram, copyTexA, copyTexA);
-  target(copyFboA_);
+  startTarget(copyFboA_);
   drawQuad(*bloomVertProgram, copyTexB, copyTexB);
   buildMipmapsUpTo(copyTexA, kGlowLevel);
 
-  target(copyFboB_);
+  startTarget(copyFboB_);
   setLevelRange(copyTexA, kGlowLevel, kGlowLevel);
   drawQuad(*mixProgram, sceneColorTex, copyTexA);
   setLevelRange(copyTexA, 0, 1000);
 
-  target(0);
-  drawQuad(*radialBlurProgram, copyTexB, 0);
+  if (outlines) {
+    // Lines sample between texels, so the final mix no longer copies exactly: draw it as well.
+    startTarget(copyFboA_);
+    drawQuad(*radialBlurProgram, copyTexB, 0);
+    target(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawQuad(*mixProgram, copyTexA, 0);
+  } else {
+    target(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawQuad(*radialBlurProgram, copyTexB, 0);
+  }
 
   glEnable(GL_DEPTH_TEST);
   glActiveTexture(GL_TEXTURE0);

@@ -189,6 +189,59 @@ TEST_F(PostChainTest, SamePictureAsThePlainChain) {
   }
 }
 
+// In wireframe mode the quads are drawn as outlines; the targets must then start as the plain chain's do.
+TEST_F(PostChainTest, SameOutlinesAsThePlainChainInWireframeMode) {
+  Renderer& r = renderer();
+  r.scene = brightScene();
+  config().shadowSwitch = false;
+  config().bloom = true;
+  config().wireframe = true;
+  glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+  r.speed = 0.4f;
+  r.renderFrame();
+  r.renderFrame();  // leftovers of an earlier frame must not show through either
+  std::vector<unsigned char> ours = presented();
+  plainChain(r);
+  std::vector<unsigned char> plain = readWindow();
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  config().wireframe = false;
+  size_t differing = 0, lit = 0;
+  for (size_t i = 0; i < ours.size(); ++i) differing += ours[i] != plain[i];
+  for (size_t i = 0; i < ours.size(); i += 4) lit += ours[i] > 0;
+  EXPECT_EQ(differing, 0u);
+  EXPECT_GT(lit, 0u) << "the outlines should show";
+  EXPECT_LT(lit, ours.size() / 4 / 4) << "only outlines, not filled quads";
+}
+
+// A bright patch glows into its dark surroundings only with bloom on; the speed blur leaves the middle of the
+// screen alone and smears what lies away from it.
+TEST_F(PostChainTest, BloomSpreadsLightAndSpeedSmearsTowardsTheMiddle) {
+  Renderer& r = renderer();
+  r.scene = brightScene();
+  config().shadowSwitch = false;
+  auto frame = [&](bool bloom, float speed) {
+    config().bloom = bloom;
+    r.speed = speed;
+    r.renderFrame();
+    return presented();
+  };
+  auto red = [](const std::vector<unsigned char>& f, int x, int y) { return int(f[4 * (y * kWidth + x)]); };
+  // Just left of the white quad's left edge the window is black without bloom.
+  std::vector<unsigned char> plain = frame(false, 0);
+  std::vector<unsigned char> glowing = frame(true, 0);
+  int edge = 0;
+  while (edge < kWidth / 2 && red(plain, edge, 96) < 200) ++edge;
+  ASSERT_LT(edge, kWidth / 2) << "the white quad is missing";
+  const int outside = edge - 3;
+  EXPECT_LT(red(plain, outside, 96), 5);
+  EXPECT_GT(red(glowing, outside, 96), red(plain, outside, 96) + 10) << "no glow around the bright quad";
+  std::vector<unsigned char> fast = frame(true, 1);
+  EXPECT_EQ(red(fast, kWidth / 2, kHeight / 2), red(glowing, kWidth / 2, kHeight / 2));
+  int changed = 0;
+  for (int x = 0; x < kWidth; ++x) changed += red(fast, x, 96) != red(glowing, x, 96);
+  EXPECT_GT(changed, 20) << "speed 1 should smear the picture";
+}
+
 TEST_F(PostChainTest, LeavesTheStateTheNextFrameExpects) {
   Renderer& r = renderer();
   r.scene = brightScene();
