@@ -1,6 +1,7 @@
 // Frame-time benchmark: builds the real world from data/Harrowquill2 as the game does, then renders
 // frames with the render switches in each combination and prints the median and 90th percentile.
-// Run from data/bin under an X display: ../../build/tools/bench/frame/bench_frame [frames]
+// Run from data/bin under an X display: ../../build/tools/bench/frame/bench_frame [frames |
+// --fullscreen-pass]
 #include <GL/glew.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include "app/config.h"
@@ -45,10 +47,42 @@ Figures timeFrames(Renderer& renderer, int frames) {
 
 }  // namespace
 
+// The yardstick for frame times on this machine: one full-screen pass reading one texture, into the window.
+double fullscreenPassMs(const Renderer& renderer, int passes) {
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  glDisable(GL_DEPTH_TEST);
+  glUseProgram(renderer.mixProgram->program);
+  glBindVertexArray(renderer.quadVao);
+  glActiveTexture(GL_TEXTURE0 + renderer.sceneColorTex);
+  glBindTexture(GL_TEXTURE_2D, renderer.sceneColorTex);
+  glUniform1i(glGetUniformLocation(renderer.mixProgram->program, "tex"),
+              static_cast<GLint>(renderer.sceneColorTex));
+  glUniform1i(glGetUniformLocation(renderer.mixProgram->program, "tex2"),
+              static_cast<GLint>(renderer.sceneColorTex));
+  std::vector<double> ms;
+  for (int i = 0; i < passes; ++i) {
+    auto start = std::chrono::steady_clock::now();
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glFinish();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  glBindVertexArray(0);
+  glUseProgram(0);
+  glEnable(GL_DEPTH_TEST);
+  std::sort(ms.begin(), ms.end());
+  return ms[ms.size() / 2];
+}
+
 int main(int argc, char** argv) {
-  int frames = argc > 1 ? std::atoi(argv[1]) : 60;
+  // "--fullscreen-pass": only the yardstick, as "fullscreen pass median ms: T".
+  bool yardstickOnly = argc > 1 && std::string(argv[1]) == "--fullscreen-pass";
+  int frames = argc > 1 && !yardstickOnly ? std::atoi(argv[1]) : 60;
   Renderer* renderer = startUp();
   if (!renderer) return 1;
+  if (yardstickOnly) {
+    std::printf("fullscreen pass median ms: %.3f\n", fullscreenPassMs(*renderer, 60));
+    return 0;
+  }
   Config& cfg = config();
   renderer->speed = 0.5f;
 

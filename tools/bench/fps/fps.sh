@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Frame rate of the real game on the shipped course, under an Xvfb display of its own with Mesa's software
+# renderer: every effect on (the shipped configuration), then bloom off, then shadows off. Each run drives
+# with X key events for a while (accelerate, steer a little, brake) with the frame-rate line on (F2), and
+# the frame times are read from those lines. A yardstick measured in the same run, one full-screen textured
+# pass, tells how fast this machine draws.
+#
+# Usage: tools/bench/fps/fps.sh [seconds per run, default 20]   (after a build: ./test.sh or cmake --build build)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../../.." && pwd)"
+seconds="${1:-20}"
+game="$root/data/bin/harrowquill"
+bench="$root/build/tools/bench/frame/bench_frame"
+work="$(mktemp -d /tmp/harrowquill-fps.XXXXXX)"
+
+display=""
+for n in $(seq 160 200); do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
+done
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+xvfb=$!
+game_pid=""
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+  rm -rf "${work:?}"
+}
+trap cleanup EXIT
+export DISPLAY="$display" LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+# A game folder beside the shipped data with the configuration of the run.
+prepare() {
+  rm -rf "${work:?}/bin" "${work:?}/Harrowquill2"
+  mkdir -p "$work/bin" "$work/Harrowquill2"
+  for entry in shader models textures sounds; do ln -s "$root/data/Harrowquill2/$entry" "$work/Harrowquill2/$entry"; done
+  sed "$1" "$root/data/Harrowquill2/config.cfg" > "$work/Harrowquill2/config.cfg"
+  echo "0:0:0" > "$work/Harrowquill2/record.txt"
+}
+
+hold() { xdotool keydown --window "$1" "$2"; sleep "$3"; xdotool keyup --window "$1" "$2"; }
+
+# Prints "median p95" frame times in ms of one run; $1 a sed script for the configuration, $2 extra keys.
+run() {
+  prepare "$1"
+  (cd "$work/bin" && exec "$game" > "$work/out.txt" 2>/dev/null) &
+  game_pid=$!
+  local window=""
+  for _ in $(seq 600); do
+    window=$(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && grep -q -- "---NEW RACE---" "$work/out.txt" 2>/dev/null && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || { echo "no game window" >&2; exit 1; }
+  [ -n "$2" ] && hold "$window" "$2" 0.5
+  hold "$window" F2 0.5
+  local end=$((SECONDS + seconds))
+  while [ $SECONDS -lt "$end" ]; do
+    hold "$window" w 2; hold "$window" a 0.3; hold "$window" d 0.3; hold "$window" s 1.5
+  done
+  kill "$game_pid"; wait "$game_pid" 2>/dev/null || true; game_pid=""
+  # Skip the first lines: the frame-rate line starts with the frame that began before F2 was seen.
+  grep '^fps: ' "$work/out.txt" | tail -n +5 | awk '{ if ($2 > 0) print 1000 / $2 }' | sort -g |
+    awk '{ t[NR] = $1 } END { if (NR == 0) { print "0 0"; exit } m = t[int((NR + 1) / 2)]; p = t[int(NR * 0.95 + 0.5)]; printf "%.1f %.1f\n", m, p }'
+}
+
+read -r all_median all_p95 < <(run 's/^//' "")
+read -r nobloom_median nobloom_p95 < <(run 's/bloom 1/bloom 0/' "")
+read -r noshadow_median noshadow_p95 < <(run 's/^//' F8)
+prepare 's/^//'
+yardstick=$(cd "$work/bin" && "$bench" --fullscreen-pass 2>/dev/null | awk '/fullscreen pass median ms/ {print $5}')
+
+printf 'all effects:  median %s ms, 95th percentile %s ms\n' "$all_median" "$all_p95"
+printf 'bloom off:    median %s ms, 95th percentile %s ms\n' "$nobloom_median" "$nobloom_p95"
+printf 'shadows off:  median %s ms, 95th percentile %s ms\n' "$noshadow_median" "$noshadow_p95"
+printf 'one full-screen textured pass: median %s ms\n' "$yardstick"
+awk -v f="$all_median" -v y="$yardstick" 'BEGIN { printf "fps median all-effects: %.1f, frame/fullscreen-pass ratio: %.1f\n", (f > 0 ? 1000 / f : 0), (y > 0 ? f / y : 0) }'
