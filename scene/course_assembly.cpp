@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,10 +50,12 @@ const char* const kImageFiles[] = {
     "ghoul_map_jpg.jpg",
 };
 
+// A texture record is needed only until its upload: the GL texture and DevIL's decoded image live on for
+// the whole run, and the record's own 256 KiB of pixels would be dead weight.
 GLuint uploadNew(void (Texture::*fill)()) {
-  auto* texture = new Texture();
+  auto texture = std::make_unique<Texture>();
   texture->folder = kTextureFolder;
-  (texture->*fill)();
+  (texture.get()->*fill)();
   return texture->upload();
 }
 
@@ -63,7 +66,7 @@ CourseTextures createCourseTextures() {
   textures.white = uploadNew(&Texture::makeWhite);
   textures.checker = uploadNew(&Texture::makeChecker);
   for (const char* file : kImageFiles) {
-    auto* texture = new Texture();
+    auto texture = std::make_unique<Texture>();
     texture->folder = kTextureFolder;
     texture->load(file);  // a failed load uploads as plain white
     textures.images.push_back(texture->upload());
