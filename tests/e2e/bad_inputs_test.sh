@@ -4,7 +4,8 @@
 # million faces they never give or hold NaN and 1e39 coordinates, a material library of junk, pictures
 # that are cut off or no pictures at all, a sound that is no OGG file and a shader of binary junk. Each
 # must be reported as the game reports it (or not at all, where it says nothing), and the game must
-# still open its window, run and drive, and end with 0 when closed: no crash, no hang.
+# still open its window, run and drive, and end with 0 when closed: no crash, no hang. Without a display
+# or an OpenGL 3.2 core context the game says so in one line and ends with 1.
 source "$(dirname "$0")/lib.sh"
 
 BAD="$WORK/bad"
@@ -45,6 +46,23 @@ expect_count() {
   count=$(grep -cF -- "$1" "$WORK/out.txt" || true)
   [ "$count" = "$2" ] || fail "'$1' printed $count times, expected $2"
 }
+
+# ---- 0. No context: no display at all, or no OpenGL 3.2 core context on it ----
+# The game says why in one line and ends with 1, instead of drawing into a context it does not have.
+expect_no_context() {
+  local message="$1"
+  shift
+  rm -rf "$WORK/bin" "$WORK/Harrowquill2"
+  make_game_folder "$(shipped_config)"
+  local code=0
+  (cd "$WORK/bin" && exec env "$@" "$GAME_BIN" > "$WORK/out.txt" 2> "$WORK/err.txt") || code=$?
+  [ "$code" = "1" ] || fail "exit code $code without a context; console: $(cat "$WORK/out.txt" "$WORK/err.txt")"
+  expect_line "$message"
+  [ "$(wc -l < "$WORK/out.txt")" = "1" ] || fail "more than the one line: $(cat "$WORK/out.txt")"
+}
+expect_no_context "Could not initialise GLFW: no display to open the window on" -u DISPLAY
+expect_no_context "Could not open a 800 x 600 window with an OpenGL 3.2 core context" MESA_GL_VERSION_OVERRIDE=3.1
+echo "bad inputs: no context ok"
 
 # ---- 1. The configuration: junk, a 10 MB token, unusable sides ----
 # The shipped lines come first and still count; a lone "width -7" later wins, so does "height 0".
