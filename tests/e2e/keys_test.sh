@@ -17,12 +17,15 @@ start_frame_counter "$window"
 wait_frames 10
 dump_window "$window" "$WORK/start.xwd"
 # The scooter coasts without friction, so S stops it: it stands about 40 units on, short of the first
-# obstacle, however slowly the frames come.
+# obstacle, however slowly the frames come. Each key is held for its time and for some frames both, since
+# on a busy machine a few seconds may pass in a handful of frames.
 key_down "$window" w
 sleep 4
+wait_frames 10
 key_up "$window" w
 key_down "$window" s
 sleep 2
+wait_frames 10
 key_up "$window" s
 wait_frames 3
 dump_window "$window" "$WORK/driven.xwd"
