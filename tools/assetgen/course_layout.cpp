@@ -17,7 +17,7 @@ constexpr double kSwerveRamp = 30.0;
 // Where in a transition the driver starts its flip: a flip covers about 36 units at full speed.
 constexpr double kFlipLead = 4.0;
 
-struct SegmentSpec {
+struct SegmentPlan {
   SegmentKind kind;
   double length;  // straights and transitions
   double turn;    // curves: +1 left, -1 right, a quarter turn each
@@ -27,7 +27,7 @@ struct SegmentSpec {
 
 // The lap, from the start straight round to it again. The start straight has no ceiling, so every lap
 // ends on the floor; the floor gap, the ceiling gap and the barrel wall each force a flip.
-const SegmentSpec kLap[] = {
+const SegmentPlan kLap[] = {
     {SegmentKind::straight, 130.0, 0.0, true, false},  // start straight, open sky
     {SegmentKind::straight, 60.0, 0.0, true, true},    //
     {SegmentKind::largeCurve, 0.0, -1.0, true, true},  //
@@ -102,20 +102,20 @@ glm::dvec3 leftOf(double heading) {
 CourseLayout::CourseLayout() {
   glm::dvec3 position(0.0, 0.0, 70.0);
   double heading = 0.0, s = 0.0;
-  for (const SegmentSpec& spec : kLap) {
+  for (const SegmentPlan& plan : kLap) {
     CourseSegment seg;
-    seg.kind = spec.kind;
-    seg.floor = spec.floor;
-    seg.ceiling = spec.ceiling;
+    seg.kind = plan.kind;
+    seg.floor = plan.floor;
+    seg.ceiling = plan.ceiling;
     seg.start = s;
     seg.startPosition = position;
     seg.startHeading = heading;
-    if (spec.turn != 0.0) {
-      seg.radius = spec.kind == SegmentKind::smallCurve ? kSmallRadius : kLargeRadius;
-      seg.turn = spec.turn;
+    if (plan.turn != 0.0) {
+      seg.radius = plan.kind == SegmentKind::smallCurve ? kSmallRadius : kLargeRadius;
+      seg.turn = plan.turn;
       seg.length = seg.radius * kPiHalf;
     } else {
-      seg.length = spec.length;
+      seg.length = plan.length;
     }
     segments.push_back(seg);
     s += seg.length;
