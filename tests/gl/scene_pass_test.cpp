@@ -49,7 +49,7 @@ GLuint uploaded(void (Texture::*fill)()) {
 }
 
 class ScenePassTest : public testing::Test {
- protected:
+ public:
   static void SetUpTestSuite() {
     World& w = world();
     testing::internal::CaptureStdout();
@@ -225,63 +225,54 @@ TEST_F(ScenePassTest, FilterSwitchesReachTheTextures) {
   }
 }
 
+// A floor seen from straight above, from (4, 12, 1), with a 2 x 2 board flat at height 3 between it and the
+// light camera, which hangs at (0, 10, 1) looking almost straight down; the scene's light right above.
+Scene* boardOverFloor(ScenePassTest& test, float boardX) {
+  Scene* scene = test.newScene();
+  scene->camera->translate(4, 12, 1);
+  scene->camera->rotate(90, 1, 0, 0);  // looking straight down, world -z up on the screen
+  *scene->lights[0]->position = glm::vec4(0, 30, 1, 1);
+  auto* floor = new SceneNode(new Mesh("floor.obj", false, false));
+  floor->colorTexture = floor->bumpTexture = world().white;
+  floor->translate(0, -2, 0);
+  scene->addNode(floor, "floor");
+  auto* board = new SceneNode(new Mesh("quad.obj", false, false));
+  board->colorTexture = board->bumpTexture = world().white;
+  board->translate(boardX, 3, 0);
+  board->rotate(-90, 1, 0, 0);
+  board->scale(2, 2, 1);
+  scene->addNode(board, "board");
+  createVertexArrays(*scene, *world().phong);
+  return scene;
+}
+
 // The shadow pass keeps the depth of nodes that stood still in a cache: frames drawn from the cache, and
 // frames after a node moved, must look exactly like frames drawn from scratch.
 TEST_F(ScenePassTest, CachedShadowsLookLikeFreshOnes) {
   config().shadowSwitch = true;
-  auto shadowScene = [this](float boardX) {
-    Scene* scene = newScene();
-    scene->camera->translate(4, 12, 1);
-    scene->camera->rotate(90, 1, 0, 0);
-    auto* floor = new SceneNode(new Mesh("floor.obj", false, false));
-    floor->colorTexture = floor->bumpTexture = world().white;
-    floor->translate(0, -2, 0);
-    scene->addNode(floor, "floor");
-    auto* board = new SceneNode(new Mesh("quad.obj", false, false));
-    board->colorTexture = board->bumpTexture = world().white;
-    board->translate(boardX, 3, 0);
-    board->rotate(-90, 1, 0, 0);
-    board->scale(2, 2, 1);
-    scene->addNode(board, "board");
-    createVertexArrays(*scene, *world().phong);
-    return scene;
-  };
   auto frame = [](Scene* scene) {
     world().renderer.scene = scene;
     world().renderer.renderFrame();
     return presented();
   };
-  Scene* scene = shadowScene(0);
+  Scene* scene = boardOverFloor(*this, 0);
   std::vector<unsigned char> fresh = frame(scene);
   frame(scene);
   EXPECT_EQ(frame(scene), fresh) << "a frame drawn from the cache differs";
   scene->nodes[1]->translateGlobal(1.5f, 0, 0);  // the board moves; the floor stays cached
   std::vector<unsigned char> moved = frame(scene);
   EXPECT_NE(moved, fresh);
-  EXPECT_EQ(moved, frame(shadowScene(1.5f))) << "after a move the cache still shows the old shadow";
+  EXPECT_EQ(moved, frame(boardOverFloor(*this, 1.5f))) << "after a move the cache still shows the old shadow";
 }
 
-// The light camera hangs at (0, 10, 1) looking almost straight down. A board above the floor shades the
-// floor below it; seen from a camera off to one side, part of that shade lies outside the board's own
-// silhouette and must be darker than open floor further out, and only while shadows are on.
+// Part of the board's shade lies outside its own silhouette as our camera sees it: darker than open floor
+// further out, and only while shadows are on.
 TEST_F(ScenePassTest, OccluderCastsAShadowOnTheFloor) {
   auto floorPixels = [this](bool shadows) {
     config().shadowSwitch = shadows;
-    Scene* scene = newScene();
-    scene->camera->translate(4, 12, 1);
-    scene->camera->rotate(90, 1, 0, 0);  // looking straight down, world -z up on the screen
-    *scene->lights[0]->position = glm::vec4(0, 30, 1, 1);
-    auto* floor = new SceneNode(new Mesh("floor.obj", false, false));
-    floor->colorTexture = floor->bumpTexture = world().white;
-    floor->translate(0, -2, 0);
-    scene->addNode(floor, "floor");
-    auto* board = new SceneNode(new Mesh("quad.obj", false, false));
-    board->colorTexture = board->bumpTexture = world().white;
-    board->translate(0, 3, 0);
-    board->rotate(-90, 1, 0, 0);
-    board->scale(2, 2, 1);
-    scene->addNode(board, "board");
-    draw(*scene);
+    Scene* scene = boardOverFloor(*this, 0);
+    world().renderer.scene = scene;
+    world().renderer.renderFrame();
     // World (1, -2, 0) lies in the shade but outside the board's silhouette; (6, -2, 0) in the open.
     return std::make_pair(brightness(pixelAt(115, 135)), brightness(pixelAt(190, 135)));
   };
