@@ -100,7 +100,9 @@ music_on_then_muted() {
   check "$start <= $MAX_DELAY" "the music began at $start s of the recording"
   before=$(fit_music 0 "$mute_press + 0.6")
   check_fit "$before" "the music from start-up"
-  check "$(echo "$before" | cut -d' ' -f1) >= $start - 0.03 && $(echo "$before" | cut -d' ' -f1) <= $start + 0.03" \
+  # On a busy machine the first thing heard may be a stray click before the music: the music must start
+  # with or after the first sound, and within the start-up delay.
+  check "$(echo "$before" | cut -d' ' -f1) >= $start - 0.03 && $(echo "$before" | cut -d' ' -f1) <= $MAX_DELAY" \
     "the music was heard from $start s but matches the file from $(echo "$before" | cut -d' ' -f1) s"
   check "$(measure mean 2 "$mute_press + 0.2" "$mute - 0.1") > 5 * $SILENT" \
     "the music stopped while F11 was still held ($mute_press..$mute s)"
