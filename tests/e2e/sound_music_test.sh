@@ -84,7 +84,8 @@ check_fit() {
 # after F11 again where it would have been anyway.
 music_on_then_muted() {
   start_with 1
-  sleep 2
+  # Long enough that the stretch before F11 holds seconds of music, however late decoding let it start.
+  sleep 5
   toggle_music
   local mute_press=$PRESSED mute=$RELEASED
   sleep 2.5
