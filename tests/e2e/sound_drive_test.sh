@@ -79,7 +79,12 @@ falls=$(awk -v a="$first" -v b="$last" '$1 >= a && $1 < b { if (n++ && $4 < prev
 [ -z "$falls" ] || fail "the engine's pitch fell while accelerating: $falls"
 loud0=$(measure mean 2 "$first" "$first + $WINDOW")
 loud1=$(measure mean 2 "$last - $WINDOW" "$last")
-check "$loud1 > 1.6 * $loud0" "the engine did not grow louder: rms $loud0 -> $loud1"
+# The volume is speed + 0.2, and the pitch says the speed: the loudness grows by the ratio of the
+# volumes at the two measured pitches, however late the key reached the game.
+gain=$(calc "(($f1 / $ENGINE_HZ - 1) / 3 + 0.2) / (($f0 / $ENGINE_HZ - 1) / 3 + 0.2)")
+check "$loud1 > 0.8 * $gain * $loud0 && $loud1 < 1.25 * $gain * $loud0" \
+  "the engine's loudness went from rms $loud0 to $loud1, its pitch says it should grow $gain times"
+check "$gain > 1.2" "the engine hardly sped up: $f0 Hz -> $f1 Hz"
 check "$(measure max 7 "$accel_start" "$brake_start - $WINDOW") < $NO_BRAKE_AMP" \
   "the brake squealed before braking: $(measure max 7 "$accel_start" "$brake_start - $WINDOW")"
 
@@ -105,6 +110,7 @@ check "$(measure max 2 "$stand" "$brake_end") < 0.7 * $loud1" \
 check "$(measure max 2 "$new_race + 2 * $WINDOW" 1e9) < $SILENT" \
   "the engine went on after the new race (R released at $new_race s): $(measure max 2 "$new_race + 2 * $WINDOW" 1e9)"
 check "$(measure count 2 "$new_race + 2 * $WINDOW" 1e9) >= 3" "the recording ends too soon after the new race"
-echo "engine from $f0 Hz to $f1 Hz, rising $slope Hz/s (expected $expected), coasting $fc Hz;" \
+echo "engine from $f0 Hz to $f1 Hz, rising $slope Hz/s (expected $expected), rms $loud0 -> $loud1" \
+  "(expected x $gain), coasting $fc Hz;" \
   "squeal from $squeal s (brake key at $brake_start s), gone at a stand"
 echo "sound drive: ok"
