@@ -94,6 +94,9 @@ struct Renderer {
   void createPostTargets();
   void drawQuad(const ShaderProgram& program, GLuint tex, GLuint tex2) const;
   void buildMipmapsUpTo(GLuint texture, GLint level) const;
+  GLuint glowOnGrid();
+  GLuint glowAtFullSize();
+  void speedBlurIntoWindow(GLuint mixed);
 
   PhongLocations phong_;
   GLuint phongLocationsProgram_ = 0;
@@ -110,4 +113,6 @@ struct Renderer {
   std::vector<Matrix4> lastModels_;
   GLuint copyFboA_ = 0;  // the post passes render straight into the copy textures through these
   GLuint copyFboB_ = 0;
+  GLuint glowFboA_ = 0;  // and the glow passes into their mipmap level 2, where the picture allows
+  GLuint glowFboB_ = 0;
 };

@@ -173,7 +173,7 @@ TEST_F(PostChainTest, SamePictureAsThePlainChain) {
   r.scene = brightScene();
   config().shadowSwitch = false;
   config().bloom = true;
-  for (float speed : {0.0f, 0.7f}) {
+  for (float speed : {0.0f, 0.7f, 0.0f}) {
     r.speed = speed;
     r.renderFrame();
     std::vector<unsigned char> ours = presented();
