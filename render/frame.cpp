@@ -5,6 +5,7 @@
 #include "assets/mesh.h"
 #include "platform/glfw2/glfw2.h"
 #include "render/renderer.h"
+#include "render/shader_variant.h"
 #include "scene/camera.h"
 #include "scene/light.h"
 #include "scene/scene.h"
@@ -49,42 +50,56 @@ void Renderer::scenePass(const Camera& lightCamera) {
   for (const SceneNode* node : scene->nodes) drawNode(*node, *scene->camera, lightCamera, Pass::scene);
 }
 
-const PhongLocations& Renderer::phongLocations(size_t lightCount) {
-  GLuint program = phongProgram->program;
-  if (phongLocationsProgram_ != program) {
-    phong_ = PhongLocations{};
-    phongLocationsProgram_ = program;
+void Renderer::findLocations(PhongLocations& cache, GLuint program, size_t lightCount) {
+  if (cache.program != program) {
+    cache = PhongLocations{};
+    cache.program = program;
     auto at = [program](const char* name) { return glGetUniformLocation(program, name); };
-    phong_.transform = at("transform_matrix");
-    phong_.view = at("view_matrix");
-    phong_.transposedInverseTransform = at("transp_inv_transform_matrix");
-    phong_.projection = at("projection_matrix");
-    phong_.lightMatrix = at("lightmatrix");
-    phong_.lightProjection = at("lightprojmatrix");
-    phong_.inverseView = at("inverse_view_matrix");
-    phong_.lightCount = at("in_lightcount");
-    phong_.lightIntensity = at("in_lightintensity");
-    phong_.ambient = at("in_ambientcoefficient");
-    phong_.diffuse = at("in_diffusecoefficient");
-    phong_.specular = at("in_specularcoefficient");
-    phong_.shininess = at("in_shininess");
-    phong_.colorTexture = at("in_tex");
-    phong_.bumpTexture = at("in_bump");
-    phong_.shadowMap = at("in_shadowmap");
+    cache.transform = at("transform_matrix");
+    cache.view = at("view_matrix");
+    cache.transposedInverseTransform = at("transp_inv_transform_matrix");
+    cache.projection = at("projection_matrix");
+    cache.lightMatrix = at("lightmatrix");
+    cache.lightProjection = at("lightprojmatrix");
+    cache.inverseView = at("inverse_view_matrix");
+    cache.lightCount = at("in_lightcount");
+    cache.lightIntensity = at("in_lightintensity");
+    cache.ambient = at("in_ambientcoefficient");
+    cache.diffuse = at("in_diffusecoefficient");
+    cache.specular = at("in_specularcoefficient");
+    cache.shininess = at("in_shininess");
+    cache.colorTexture = at("in_tex");
+    cache.bumpTexture = at("in_bump");
+    cache.shadowMap = at("in_shadowmap");
   }
-  for (size_t i = phong_.indexedLightPositions.size(); i < lightCount; ++i) {
+  for (size_t i = cache.indexedLightPositions.size(); i < lightCount; ++i) {
     std::string index = std::to_string(i) + "]";
-    phong_.indexedLightPositions.push_back(glGetUniformLocation(program, ("in_lightpos[" + index).c_str()));
-    phong_.indexedLightIntensities.push_back(
+    cache.indexedLightPositions.push_back(glGetUniformLocation(program, ("in_lightpos[" + index).c_str()));
+    cache.indexedLightIntensities.push_back(
         glGetUniformLocation(program, ("in_lightintensity[" + index).c_str()));
   }
-  return phong_;
+}
+
+// The lit-scene program, or its self-lit build for a node that takes neither diffuse nor specular light:
+// exactly the nodes the program's own shortcut draws with the ambient term alone.
+GLuint Renderer::programFor(const SceneNode& node) {
+  const GLuint phong = phongProgram->program;
+  if (!selfLitVariant || node.diffuse != 0.0f || node.specular != 0.0f) return phong;
+  if (selfLitBase_ != phong) {
+    if (selfLitProgram_) glDeleteProgram(selfLitProgram_);
+    selfLitProgram_ =
+        buildShaderVariant(phong, phongProgram->vertexShader, phongProgram->fragmentShader, "SELF_LIT");
+    selfLitBase_ = phong;
+  }
+  return selfLitProgram_ ? selfLitProgram_ : phong;
 }
 
 void Renderer::drawNode(const SceneNode& node, const Camera& viewer, const Camera& lightCamera, Pass pass) {
   const std::vector<Light*>& lights = scene->lights;
-  const PhongLocations& at = phongLocations(lights.size());
-  glUseProgram(phongProgram->program);
+  const GLuint program = programFor(node);
+  PhongLocations& at = program == phongProgram->program ? phong_ : selfLit_;
+  findLocations(at, program, lights.size());
+  glUseProgram(program);
   glBindVertexArray(node.vao);
 
   setMatrix(at.transform, node.model);

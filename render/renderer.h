@@ -15,6 +15,7 @@ struct SceneNode;
 
 // Where the lit-scene program takes its inputs; looked up once, since the program never changes.
 struct PhongLocations {
+  GLuint program = 0;  // the program these belong to
   GLint transform = -1;
   GLint view = -1;
   GLint transposedInverseTransform = -1;
@@ -54,6 +55,10 @@ struct Renderer {
   ShaderProgram* mixProgram = nullptr;
   ShaderProgram* radialBlurProgram = nullptr;
   ShaderProgram* primitiveProgram = nullptr;
+  // Self-lit nodes are drawn with the lit-scene program built without its lighting; the picture is the
+  // same. Tests turn this off to compare.
+  bool selfLitVariant = true;
+  bool builtSelfLitVariant() const { return selfLitProgram_ != 0; }
   float speed = 0.0f;  // radial-blur strength, the vehicle's speed after the previous update
   GLuint bloomColorTex = 0;
   GLuint sceneColorTex = 0;
@@ -89,7 +94,8 @@ struct Renderer {
   void scenePass(const Camera& lightCamera);
   void drawNode(const SceneNode& node, const Camera& viewer, const Camera& lightCamera, Pass pass);
   void bindSceneTexture(GLuint texture, GLint location, Pass pass) const;
-  const PhongLocations& phongLocations(size_t lightCount);
+  GLuint programFor(const SceneNode& node);
+  static void findLocations(PhongLocations& cache, GLuint program, size_t lightCount);
   void postProcess();
   void createPostTargets();
   void drawQuad(const ShaderProgram& program, GLuint tex, GLuint tex2) const;
@@ -99,7 +105,9 @@ struct Renderer {
   void speedBlurIntoWindow(GLuint mixed);
 
   PhongLocations phong_;
-  GLuint phongLocationsProgram_ = 0;
+  PhongLocations selfLit_;
+  GLuint selfLitProgram_ = 0;  // built from phongProgram on first use; 0 when that failed
+  GLuint selfLitBase_ = 0;
   // The shadow pass writes depth only, and keeps the depth of nodes that stood still in a cache.
   GLuint shadowDepthProgram_ = 0;
   GLint shadowDepthTransform_ = -1;

@@ -246,6 +246,31 @@ Scene* boardOverFloor(ScenePassTest& test, float boardX) {
   return scene;
 }
 
+// Self-lit nodes (no diffuse, no specular light) are drawn with a build of the lit-scene program without
+// its lighting: the picture must be the one the full program gives, byte for byte, with shadows and glow.
+TEST_F(ScenePassTest, SelfLitBuildDrawsWhatTheFullProgramDraws) {
+  config().shadowSwitch = true;
+  config().bloom = true;
+  Scene* scene = newScene();
+  SceneNode* sky = addQuad(*scene, -0.6f, 0, -3, 1.4f, world().checker);
+  sky->ambient = 1.0f;
+  sky->diffuse = 0.0f;
+  sky->specular = 0.0f;
+  addQuad(*scene, 0.8f, 0.2f, -2.5f, 1.2f, world().white);
+  auto frame = [&](bool variant) {
+    world().renderer.selfLitVariant = variant;
+    draw(*scene);
+    return presented();
+  };
+  std::vector<unsigned char> full = frame(false);
+  std::vector<unsigned char> selfLit = frame(true);
+  EXPECT_TRUE(world().renderer.builtSelfLitVariant());
+  EXPECT_EQ(selfLit, full);
+  EXPECT_GT(brightness(pixelAt(kWidth / 4, kHeight / 2)) + brightness(pixelAt(kWidth / 4 + 8, kHeight / 2)),
+            200)
+      << "the self-lit checker should show";
+}
+
 // The shadow pass keeps the depth of nodes that stood still in a cache: frames drawn from the cache, and
 // frames after a node moved, must look exactly like frames drawn from scratch.
 TEST_F(ScenePassTest, CachedShadowsLookLikeFreshOnes) {

@@ -64,14 +64,25 @@ float highlight(float cosine, float shininess) {
   return cosine / (shininess - shininess * cosine + cosine);
 }
 
+// Self-lit surfaces (the sky, the explosion) need none of the lighting below. A software rasteriser
+// runs both sides of a branch, so the renderer draws them with this file compiled a second time with
+// SELF_LIT defined, which leaves the lighting out altogether.
+vec4 selfLit(vec4 texel) {
+  return vec4(in_ambientcoefficient * (texel.rgb * v_color), texel.a);
+}
+
+#ifdef SELF_LIT
+void main() {
+  out_color = selfLit(texture(in_tex, v_texcoords));
+}
+#else
 void main() {
   vec4 texel = texture(in_tex, v_texcoords);
-  vec3 albedo = texel.rgb * v_color;
-  // Self-lit surfaces (the sky, the explosion) need none of the lighting below.
   if (in_diffusecoefficient == 0.0 && in_specularcoefficient == 0.0) {
-    out_color = vec4(in_ambientcoefficient * albedo, texel.a);
+    out_color = selfLit(texel);
     return;
   }
+  vec3 albedo = texel.rgb * v_color;
   vec3 n = normalize(gl_FrontFacing ? v_normal : -v_normal);
   n = bumpedNormal(n);
   vec3 toEye = normalize(v_toEye);
@@ -92,3 +103,4 @@ void main() {
                 shade * (in_diffusecoefficient * diffuse * albedo + vec3(in_specularcoefficient * specular * 0.5));
   out_color = vec4(colour, texel.a);
 }
+#endif

@@ -1,0 +1,73 @@
+#include "render/shader_variant.h"
+
+#include <vector>
+
+namespace {
+
+std::string sourceOf(GLuint shader) {
+  GLint length = 0;
+  glGetShaderiv(shader, GL_SHADER_SOURCE_LENGTH, &length);
+  if (length <= 1) return std::string();
+  std::vector<GLchar> text(static_cast<size_t>(length));
+  GLsizei written = 0;
+  glGetShaderSource(shader, length, &written, text.data());
+  return std::string(text.data(), static_cast<size_t>(written));
+}
+
+// The macro goes right after the version line, which must stay first.
+std::string withMacro(const std::string& source, const std::string& macro) {
+  const std::string line = "#define " + macro + "\n";
+  if (source.rfind("#version", 0) != 0) return line + source;
+  const size_t versionEnd = source.find('\n');
+  if (versionEnd == std::string::npos) return source + "\n" + line;
+  return source.substr(0, versionEnd + 1) + line + source.substr(versionEnd + 1);
+}
+
+GLuint compiledFragmentShader(const std::string& source) {
+  GLuint shader = glCreateShader(GL_FRAGMENT_SHADER);
+  const GLchar* text = source.c_str();
+  const GLint length = static_cast<GLint>(source.size());
+  glShaderSource(shader, 1, &text, &length);
+  glCompileShader(shader);
+  GLint status = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+  if (status == GL_TRUE) return shader;
+  glDeleteShader(shader);
+  return 0;
+}
+
+void copyAttributeLocations(GLuint from, GLuint to) {
+  GLint count = 0;
+  glGetProgramiv(from, GL_ACTIVE_ATTRIBUTES, &count);
+  for (GLint i = 0; i < count; ++i) {
+    GLchar name[256] = {};
+    GLint size = 0;
+    GLenum type = 0;
+    glGetActiveAttrib(from, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type, name);
+    const GLint location = glGetAttribLocation(from, name);
+    if (location >= 0) glBindAttribLocation(to, static_cast<GLuint>(location), name);
+  }
+}
+
+}  // namespace
+
+GLuint buildShaderVariant(GLuint baseProgram, GLuint vertexShader, GLuint fragmentShader,
+                          const std::string& macro) {
+  GLint linked = GL_FALSE;
+  glGetProgramiv(baseProgram, GL_LINK_STATUS, &linked);
+  if (linked != GL_TRUE) return 0;
+  const GLuint fragment = compiledFragmentShader(withMacro(sourceOf(fragmentShader), macro));
+  if (fragment == 0) return 0;
+  const GLuint program = glCreateProgram();
+  glAttachShader(program, vertexShader);
+  glAttachShader(program, fragment);
+  glDeleteShader(fragment);  // freed with the program
+  copyAttributeLocations(baseProgram, program);
+  const GLint output = glGetFragDataLocation(baseProgram, "out_color");
+  if (output >= 0) glBindFragDataLocation(program, static_cast<GLuint>(output), "out_color");
+  glLinkProgram(program);
+  glGetProgramiv(program, GL_LINK_STATUS, &linked);
+  if (linked == GL_TRUE) return program;
+  glDeleteProgram(program);
+  return 0;
+}
