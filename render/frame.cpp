@@ -134,9 +134,23 @@ void Renderer::drawNode(const SceneNode& node, const Camera& viewer, const Camer
     glBindTexture(GL_TEXTURE_2D, 0);
   }
 
-  glDrawArrays(GL_TRIANGLES, 0, node.mesh->vertexCount);
+  drawTriangles(node, viewer);
   glBindVertexArray(0);
   glUseProgram(0);
+}
+
+void Renderer::drawTriangles(const SceneNode& node, const Camera& viewer) {
+  if (!skipUnseenTriangles) {
+    glDrawArrays(GL_TRIANGLES, 0, node.mesh->vertexCount);
+    return;
+  }
+  auto chunks = chunks_.find(node.mesh);
+  if (chunks == chunks_.end()) chunks = chunks_.emplace(node.mesh, MeshChunks(*node.mesh)).first;
+  // As the vertex stage places a point: the view matrix takes it as a row vector.
+  const glm::mat4 clipFromModel =
+      *viewer.projection * glm::transpose(glm::inverse(*viewer.matrix)) * node.model;
+  for (const VertexRange& range : chunks->second.visibleRanges(clipFromModel))
+    glDrawArrays(GL_TRIANGLES, range.first, range.count);
 }
 
 // Every texture lives on the unit numbered like its own name, and its sampler gets that number.

@@ -3,15 +3,18 @@
 
 #include <GL/glew.h>
 
+#include <unordered_map>
 #include <vector>
 
 #include "assets/shader_program.h"
+#include "render/mesh_chunks.h"
 #include "scene/matrix.h"
 
 struct Scene;
 struct FrameClock;
 struct Camera;
 struct SceneNode;
+struct Mesh;
 
 // Where the lit-scene program takes its inputs; looked up once, since the program never changes.
 struct PhongLocations {
@@ -59,6 +62,8 @@ struct Renderer {
   // same. Tests turn this off to compare.
   bool selfLitVariant = true;
   bool builtSelfLitVariant() const { return selfLitProgram_ != 0; }
+  // The scene pass leaves out runs of triangles wholly outside the view; tests turn this off to compare.
+  bool skipUnseenTriangles = true;
   float speed = 0.0f;  // radial-blur strength, the vehicle's speed after the previous update
   GLuint bloomColorTex = 0;
   GLuint sceneColorTex = 0;
@@ -93,6 +98,7 @@ struct Renderer {
   void drawDepth(const SceneNode& node, const Camera& lightCamera) const;
   void scenePass(const Camera& lightCamera);
   void drawNode(const SceneNode& node, const Camera& viewer, const Camera& lightCamera, Pass pass);
+  void drawTriangles(const SceneNode& node, const Camera& viewer);
   void bindSceneTexture(GLuint texture, GLint location, Pass pass) const;
   GLuint programFor(const SceneNode& node);
   static void findLocations(PhongLocations& cache, GLuint program, size_t lightCount);
@@ -108,6 +114,7 @@ struct Renderer {
   PhongLocations selfLit_;
   GLuint selfLitProgram_ = 0;  // built from phongProgram on first use; 0 when that failed
   GLuint selfLitBase_ = 0;
+  std::unordered_map<const Mesh*, MeshChunks> chunks_;  // made on a mesh's first draw
   // The shadow pass writes depth only, and keeps the depth of nodes that stood still in a cache.
   GLuint shadowDepthProgram_ = 0;
   GLint shadowDepthTransform_ = -1;

@@ -180,4 +180,33 @@ TEST_F(CourseAssemblyTest, FirstFrameShowsSkyRoadAndScooter) {
   EXPECT_GT(difference, 30.0) << "the scooter's colours differ from the road's";
 }
 
+// The scene pass leaves out runs of triangles wholly outside the view. From places all round the course,
+// looking every way, the frames must be the ones drawn with every triangle, byte for byte.
+TEST_F(CourseAssemblyTest, LeavingOutUnseenTrianglesChangesNoPixel) {
+  config().bloom = true;
+  config().shadowSwitch = true;
+  Renderer& renderer = world().renderer;
+  Camera& camera = *scene().camera;
+  const Matrix4 start = *camera.matrix;
+  auto frame = [&](bool skip) {
+    renderer.skipUnseenTriangles = skip;
+    renderer.renderFrame();
+    return world().frame;
+  };
+  // Places inside the sky box round the start, looking every way.
+  const struct {
+    float x, y, z, heading;
+  } views[] = {{0, 0, 0, 0},   {0, 0, -10, 45},  {5, 0, -20, 90},  {-5, 1, -15, 135},
+               {0, 0, 5, 180}, {8, -1, -5, 225}, {-8, 2, -8, 270}, {0, 0, -25, 315}};
+  for (const auto& view : views) {
+    *camera.matrix = start;
+    camera.translateGlobal(view.x, view.y, view.z);
+    camera.rotate(view.heading, 0, 1, 0);
+    std::vector<unsigned char> skipping = frame(true);
+    EXPECT_TRUE(frame(false) == skipping) << "the frame differs at " << view.x << ", " << view.z;
+  }
+  *camera.matrix = start;
+  renderer.skipUnseenTriangles = true;
+}
+
 }  // namespace
