@@ -108,8 +108,9 @@ void Renderer::postProcess() {
   const bool still = speed <= 0.0f && !config().wireframe;
   const GLuint mixTarget = glow == copyTexA ? copyFboB_ : copyFboA_;
   const GLuint mixed = glow == copyTexA ? copyTexB : copyTexA;
+  // A filled quad covers every pixel of its target, so only outlines need a cleared one.
   target(still ? 0 : mixTarget);
-  if (still || config().wireframe) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (config().wireframe) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   setLevelRange(glow, kGlowLevel, kGlowLevel);
   drawQuad(*mixProgram, sceneColorTex, glow);
   setLevelRange(glow, 0, 1000);
@@ -168,6 +169,5 @@ void Renderer::speedBlurIntoWindow(GLuint mixed) {
     return;
   }
   target(0);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   drawQuad(*radialBlurProgram, mixed, 0);
 }

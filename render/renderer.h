@@ -62,7 +62,8 @@ struct Renderer {
   // same. Tests turn this off to compare.
   bool selfLitVariant = true;
   bool builtSelfLitVariant() const { return selfLitProgram_ != 0; }
-  // The scene pass leaves out runs of triangles wholly outside the view; tests turn this off to compare.
+  // The scene and shadow passes leave out runs of triangles wholly outside the view; tests turn this off
+  // to compare.
   bool skipUnseenTriangles = true;
   float speed = 0.0f;  // radial-blur strength, the vehicle's speed after the previous update
   GLuint bloomColorTex = 0;
@@ -95,7 +96,7 @@ struct Renderer {
   void createShadowCache();
   bool shadowCacheHolds(const std::vector<SceneNode*>& nodes) const;
   void rebuildShadowCache(const std::vector<SceneNode*>& nodes, const Camera& lightCamera);
-  void drawDepth(const SceneNode& node, const Camera& lightCamera) const;
+  void drawDepth(const SceneNode& node, const Camera& lightCamera);
   void scenePass(const Camera& lightCamera);
   void drawNode(const SceneNode& node, const Camera& viewer, const Camera& lightCamera, Pass pass);
   void drawTriangles(const SceneNode& node, const Camera& viewer);

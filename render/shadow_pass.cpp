@@ -71,11 +71,10 @@ void Renderer::createShadowCache() {
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
 }
 
-void Renderer::drawDepth(const SceneNode& node, const Camera& lightCamera) const {
+void Renderer::drawDepth(const SceneNode& node, const Camera& lightCamera) {
   glBindVertexArray(node.vao);
   setMatrix(shadowDepthTransform_, node.model);
-  glDrawArrays(GL_TRIANGLES, 0, node.mesh->vertexCount);
-  (void)lightCamera;
+  drawTriangles(node, lightCamera);
 }
 
 bool Renderer::shadowCacheHolds(const std::vector<SceneNode*>& nodes) const {
