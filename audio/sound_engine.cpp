@@ -99,6 +99,10 @@ Sound* SoundEngine::play2D(const std::string& path, bool looped, bool startPause
   return sound;
 }
 
+void SoundEngine::preload(const std::string& path) {
+  bufferFor(*this, path);
+}
+
 void SoundEngine::update() {
   for (size_t i = 0; i < playingOnce.size();) {
     Sound* sound = playingOnce[i];

@@ -21,6 +21,10 @@ struct SoundEngine {
   // When every source is busy the sound is dropped and the handle is silent too.
   Sound* play2D(const std::string& path, bool looped, bool startPaused);
 
+  // Decodes the file now, so that its first play neither waits for the decoder nor grows the memory in
+  // the middle of a race. Silent: a file that fails says so when it is played.
+  void preload(const std::string& path);
+
   // Hands the sources of one-shots that have ended back to the engine. Cheap; call once a frame.
   void update();
 

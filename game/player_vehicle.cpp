@@ -56,6 +56,9 @@ PlayerVehicle::PlayerVehicle() {
     music = engineSound = brakeSound = silentSound();
     return;
   }
+  // The effects are decoded before the music starts, so that nothing decodes while it plays.
+  for (const char* effect : {"Sharp_wipe_reverb.ogg", "explosion.ogg", "WilhelmScream.ogg", "echo.ogg"})
+    soundEngine->preload(config().soundFolder + effect);
   engineSound = playSound("engine.ogg", true, true);
   engineSound->setVolume(0);
   brakeSound = playSound("break.ogg", true, true);

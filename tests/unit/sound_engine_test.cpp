@@ -239,6 +239,24 @@ TEST(SoundEngine, BadFileGivesSilentHandleAndOneLine) {
   destroySoundEngine(engine);
 }
 
+// The game decodes its effects at start-up: quietly, once, and a bad file still speaks up when played.
+TEST(SoundEngine, PreloadDecodesOnceAndQuietly) {
+  SoundEngine* engine = createSoundEngine();
+  ASSERT_NE(engine, nullptr);
+  ::testing::internal::CaptureStdout();
+  engine->preload(path("long440.ogg"));
+  engine->preload(path("junk.ogg"));
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(engine->buffers.size(), 2u);
+  EXPECT_EQ(engine->busySources(), 0) << "preloading plays nothing";
+  ::testing::internal::CaptureStdout();
+  EXPECT_FALSE(engine->play2D(path("long440.ogg"), false, false)->isSilent());
+  EXPECT_TRUE(engine->play2D(path("junk.ogg"), false, false)->isSilent());
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Could not load sound " + path("junk.ogg") + "\n");
+  EXPECT_EQ(engine->buffers.size(), 2u);
+  destroySoundEngine(engine);
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;
 #else
