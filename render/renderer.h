@@ -4,6 +4,7 @@
 #include <GL/glew.h>
 
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "assets/shader_program.h"
@@ -95,6 +96,7 @@ struct Renderer {
   void createShadowDepthProgram();
   void createShadowCache();
   bool shadowCacheHolds(const std::vector<SceneNode*>& nodes) const;
+  void noteMovingNodes(const std::vector<SceneNode*>& nodes);
   void rebuildShadowCache(const std::vector<SceneNode*>& nodes, const Camera& lightCamera);
   void drawDepth(const SceneNode& node, const Camera& lightCamera);
   void scenePass(const Camera& lightCamera);
@@ -127,6 +129,7 @@ struct Renderer {
   std::vector<Matrix4> cachedModels_;
   std::vector<const SceneNode*> lastNodes_;  // every node and its matrix in the previous frame
   std::vector<Matrix4> lastModels_;
+  std::unordered_set<const SceneNode*> movingNodes_;  // never cached again
   GLuint copyFboA_ = 0;  // the post passes render straight into the copy textures through these
   GLuint copyFboB_ = 0;
   GLuint glowFboA_ = 0;  // and the glow passes into their mipmap level 2, where the picture allows

@@ -1,8 +1,8 @@
 // The shadow pass: the scene's depth as the light camera sees it, into shadowDepthTex. Nothing reads the
 // colour a lit shadow pass would write, so only depth is drawn, with a program that computes nothing else.
-// The light camera never moves, so the depth of nodes that stood still since the last frame (the course,
-// the obstacles, the gate) is kept in a cache and copied in; only what moved is drawn again. With the
-// depth test keeping the nearest depth, the order of drawing does not change the result.
+// The light camera never moves, so the depth of nodes that never moved (the course, the obstacles, the
+// gate) is kept in a cache and copied in; only what moves is drawn again. With the depth test keeping the
+// nearest depth, the order of drawing does not change the result.
 #include <glm/gtc/type_ptr.hpp>
 
 #include "assets/mesh.h"
@@ -87,7 +87,15 @@ bool Renderer::shadowCacheHolds(const std::vector<SceneNode*>& nodes) const {
   return true;
 }
 
-// The cache gets every node whose matrix is the same as in the previous frame.
+// Nodes seen moving once (the scooter, the number wheels, the sky box, the explosion) are taken for
+// moving ones from then on: a wheel that turns once a second would otherwise empty the cache every time.
+void Renderer::noteMovingNodes(const std::vector<SceneNode*>& nodes) {
+  if (lastNodes_.size() != nodes.size()) return;
+  for (size_t i = 0; i < nodes.size(); ++i)
+    if (lastNodes_[i] == nodes[i] && lastModels_[i] != nodes[i]->model) movingNodes_.insert(nodes[i]);
+}
+
+// The cache gets every node that never moved and has the same matrix as in the previous frame.
 void Renderer::rebuildShadowCache(const std::vector<SceneNode*>& nodes, const Camera& lightCamera) {
   cachedNodes_.clear();
   cachedModels_.clear();
@@ -96,6 +104,7 @@ void Renderer::rebuildShadowCache(const std::vector<SceneNode*>& nodes, const Ca
   bool sameNodes = lastNodes_.size() == nodes.size();
   for (size_t i = 0; i < nodes.size(); ++i) {
     if (!sameNodes || lastNodes_[i] != nodes[i] || lastModels_[i] != nodes[i]->model) continue;
+    if (movingNodes_.count(nodes[i])) continue;
     drawDepth(*nodes[i], lightCamera);
     cachedNodes_.push_back(nodes[i]);
     cachedModels_.push_back(nodes[i]->model);
@@ -116,6 +125,7 @@ void Renderer::shadowPass(const Camera& lightCamera) {
   setMatrix(shadowDepthView_, glm::inverse(*lightCamera.matrix));
   setMatrix(shadowDepthProjection_, *lightCamera.projection);
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  noteMovingNodes(nodes);
   if (!shadowCacheHolds(nodes)) rebuildShadowCache(nodes, lightCamera);
 
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, shadowCacheFbo_);
