@@ -103,7 +103,8 @@ void Renderer::postProcess() {
   buildMipmapsUpTo(sceneColorTex, kGlowLevel);
 
   const bool wholeBlocks = width % kGlowBlock == 0 && height % kGlowBlock == 0;
-  const GLuint glow = !config().wireframe && wholeBlocks ? glowOnGrid() : glowAtFullSize();
+  const bool onGrid = glowOnGridAllowed && wholeBlocks && !config().wireframe;
+  const GLuint glow = onGrid ? glowOnGrid() : glowAtFullSize();
   // The mix goes where the speed blur reads it, or where the speed blur would copy it unchanged.
   const bool still = speed <= 0.0f && !config().wireframe;
   const GLuint mixTarget = glow == copyTexA ? copyFboB_ : copyFboA_;

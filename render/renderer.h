@@ -63,6 +63,9 @@ struct Renderer {
   // same. Tests turn this off to compare.
   bool selfLitVariant = true;
   bool builtSelfLitVariant() const { return selfLitProgram_ != 0; }
+  // The glow passes run at a quarter of the width and height when the picture divides into whole 4 x 4
+  // blocks (the same result); tests turn this off to compare.
+  bool glowOnGridAllowed = true;
   // The scene and shadow passes leave out runs of triangles wholly outside the view; tests turn this off
   // to compare.
   bool skipUnseenTriangles = true;

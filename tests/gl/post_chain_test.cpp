@@ -168,25 +168,31 @@ class PostChainTest : public testing::Test {
   }
 };
 
+// With the glow on the quarter-size grid, and with it at full size as for pictures that do not divide
+// into whole 4 x 4 blocks; still (speed 0, the mix drawn into the window) and moving.
 TEST_F(PostChainTest, SamePictureAsThePlainChain) {
   Renderer& r = renderer();
   r.scene = brightScene();
   config().shadowSwitch = false;
   config().bloom = true;
-  for (float speed : {0.0f, 0.7f, 0.0f}) {
-    r.speed = speed;
-    r.renderFrame();
-    std::vector<unsigned char> ours = presented();
-    plainChain(r);  // sceneColorTex still holds this frame's scene
-    std::vector<unsigned char> plain = readWindow();
-    ASSERT_EQ(ours.size(), plain.size());
-    size_t differing = 0;
-    for (size_t i = 0; i < ours.size(); ++i) differing += ours[i] != plain[i];
-    EXPECT_EQ(differing, 0u) << "at speed " << speed;
-    int lit = 0;
-    for (size_t i = 0; i < ours.size(); i += 4) lit += ours[i] > 100;
-    EXPECT_GT(lit, kWidth * kHeight / 20) << "the picture should not be empty";
+  for (bool onGrid : {true, false}) {
+    r.glowOnGridAllowed = onGrid;
+    for (float speed : {0.0f, 0.7f, 0.0f}) {
+      r.speed = speed;
+      r.renderFrame();
+      std::vector<unsigned char> ours = presented();
+      plainChain(r);  // sceneColorTex still holds this frame's scene
+      std::vector<unsigned char> plain = readWindow();
+      ASSERT_EQ(ours.size(), plain.size());
+      size_t differing = 0;
+      for (size_t i = 0; i < ours.size(); ++i) differing += ours[i] != plain[i];
+      EXPECT_EQ(differing, 0u) << "at speed " << speed << (onGrid ? " on the grid" : " at full size");
+      int lit = 0;
+      for (size_t i = 0; i < ours.size(); i += 4) lit += ours[i] > 100;
+      EXPECT_GT(lit, kWidth * kHeight / 20) << "the picture should not be empty";
+    }
   }
+  r.glowOnGridAllowed = true;
 }
 
 // In wireframe mode the quads are drawn as outlines; the targets must then start as the plain chain's do.
