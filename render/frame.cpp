@@ -47,7 +47,9 @@ void Renderer::scenePass(const Camera& lightCamera) {
   glDrawBuffer(cfg.bloom ? GL_COLOR_ATTACHMENT0_EXT : GL_BACK);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!scene || scene->lights.empty()) return;  // nothing to light: a cleared frame
-  for (const SceneNode* node : scene->nodes) drawNode(*node, *scene->camera, lightCamera, Pass::scene);
+  const glm::mat4 clipFromWorld = clipFromWorldOf(*scene->camera);
+  for (const SceneNode* node : scene->nodes)
+    drawNode(*node, *scene->camera, lightCamera, clipFromWorld, Pass::scene);
 }
 
 void Renderer::findLocations(PhongLocations& cache, GLuint program, size_t lightCount) {
@@ -94,7 +96,8 @@ GLuint Renderer::programFor(const SceneNode& node) {
   return selfLitProgram_ ? selfLitProgram_ : phong;
 }
 
-void Renderer::drawNode(const SceneNode& node, const Camera& viewer, const Camera& lightCamera, Pass pass) {
+void Renderer::drawNode(const SceneNode& node, const Camera& viewer, const Camera& lightCamera,
+                        const glm::mat4& clipFromWorld, Pass pass) {
   const std::vector<Light*>& lights = scene->lights;
   const GLuint program = programFor(node);
   PhongLocations& at = program == phongProgram->program ? phong_ : selfLit_;
@@ -134,22 +137,24 @@ void Renderer::drawNode(const SceneNode& node, const Camera& viewer, const Camer
     glBindTexture(GL_TEXTURE_2D, 0);
   }
 
-  drawTriangles(node, viewer);
+  drawTriangles(node, clipFromWorld);
   glBindVertexArray(0);
   glUseProgram(0);
 }
 
-void Renderer::drawTriangles(const SceneNode& node, const Camera& viewer) {
+// As the vertex stage places a point: the view matrix takes it as a row vector.
+glm::mat4 Renderer::clipFromWorldOf(const Camera& viewer) {
+  return *viewer.projection * glm::transpose(glm::inverse(*viewer.matrix));
+}
+
+void Renderer::drawTriangles(const SceneNode& node, const glm::mat4& clipFromWorld) {
   if (!skipUnseenTriangles) {
     glDrawArrays(GL_TRIANGLES, 0, node.mesh->vertexCount);
     return;
   }
   auto chunks = chunks_.find(node.mesh);
   if (chunks == chunks_.end()) chunks = chunks_.emplace(node.mesh, MeshChunks(*node.mesh)).first;
-  // As the vertex stage places a point: the view matrix takes it as a row vector.
-  const glm::mat4 clipFromModel =
-      *viewer.projection * glm::transpose(glm::inverse(*viewer.matrix)) * node.model;
-  for (const VertexRange& range : chunks->second.visibleRanges(clipFromModel))
+  for (const VertexRange& range : chunks->second.visibleRanges(clipFromWorld * node.model))
     glDrawArrays(GL_TRIANGLES, range.first, range.count);
 }
 

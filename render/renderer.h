@@ -100,11 +100,13 @@ struct Renderer {
   void createShadowCache();
   bool shadowCacheHolds(const std::vector<SceneNode*>& nodes) const;
   void noteMovingNodes(const std::vector<SceneNode*>& nodes);
-  void rebuildShadowCache(const std::vector<SceneNode*>& nodes, const Camera& lightCamera);
-  void drawDepth(const SceneNode& node, const Camera& lightCamera);
+  void rebuildShadowCache(const std::vector<SceneNode*>& nodes, const glm::mat4& clipFromWorld);
+  void drawDepth(const SceneNode& node, const glm::mat4& clipFromWorld);
   void scenePass(const Camera& lightCamera);
-  void drawNode(const SceneNode& node, const Camera& viewer, const Camera& lightCamera, Pass pass);
-  void drawTriangles(const SceneNode& node, const Camera& viewer);
+  void drawNode(const SceneNode& node, const Camera& viewer, const Camera& lightCamera,
+                const glm::mat4& clipFromWorld, Pass pass);
+  static glm::mat4 clipFromWorldOf(const Camera& viewer);
+  void drawTriangles(const SceneNode& node, const glm::mat4& clipFromWorld);
   void bindSceneTexture(GLuint texture, GLint location, Pass pass) const;
   GLuint programFor(const SceneNode& node);
   static void findLocations(PhongLocations& cache, GLuint program, size_t lightCount);

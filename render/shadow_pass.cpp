@@ -71,10 +71,10 @@ void Renderer::createShadowCache() {
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
 }
 
-void Renderer::drawDepth(const SceneNode& node, const Camera& lightCamera) {
+void Renderer::drawDepth(const SceneNode& node, const glm::mat4& clipFromWorld) {
   glBindVertexArray(node.vao);
   setMatrix(shadowDepthTransform_, node.model);
-  drawTriangles(node, lightCamera);
+  drawTriangles(node, clipFromWorld);
 }
 
 bool Renderer::shadowCacheHolds(const std::vector<SceneNode*>& nodes) const {
@@ -96,7 +96,7 @@ void Renderer::noteMovingNodes(const std::vector<SceneNode*>& nodes) {
 }
 
 // The cache gets every node that never moved and has the same matrix as in the previous frame.
-void Renderer::rebuildShadowCache(const std::vector<SceneNode*>& nodes, const Camera& lightCamera) {
+void Renderer::rebuildShadowCache(const std::vector<SceneNode*>& nodes, const glm::mat4& clipFromWorld) {
   cachedNodes_.clear();
   cachedModels_.clear();
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, shadowCacheFbo_);
@@ -105,7 +105,7 @@ void Renderer::rebuildShadowCache(const std::vector<SceneNode*>& nodes, const Ca
   for (size_t i = 0; i < nodes.size(); ++i) {
     if (!sameNodes || lastNodes_[i] != nodes[i] || lastModels_[i] != nodes[i]->model) continue;
     if (movingNodes_.count(nodes[i])) continue;
-    drawDepth(*nodes[i], lightCamera);
+    drawDepth(*nodes[i], clipFromWorld);
     cachedNodes_.push_back(nodes[i]);
     cachedModels_.push_back(nodes[i]->model);
   }
@@ -126,7 +126,8 @@ void Renderer::shadowPass(const Camera& lightCamera) {
   setMatrix(shadowDepthProjection_, *lightCamera.projection);
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   noteMovingNodes(nodes);
-  if (!shadowCacheHolds(nodes)) rebuildShadowCache(nodes, lightCamera);
+  const glm::mat4 clipFromWorld = clipFromWorldOf(lightCamera);
+  if (!shadowCacheHolds(nodes)) rebuildShadowCache(nodes, clipFromWorld);
 
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, shadowCacheFbo_);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, shadowCacheFbo_);
@@ -136,7 +137,7 @@ void Renderer::shadowPass(const Camera& lightCamera) {
   for (const SceneNode* node : nodes) {
     bool cached = false;
     for (const SceneNode* c : cachedNodes_) cached = cached || c == node;
-    if (!cached) drawDepth(*node, lightCamera);
+    if (!cached) drawDepth(*node, clipFromWorld);
   }
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glBindVertexArray(0);
