@@ -57,7 +57,7 @@ PlayerVehicle::PlayerVehicle() {
     return;
   }
   // The effects are decoded before the music starts, so that nothing decodes while it plays.
-  for (const char* effect : {"Sharp_wipe_reverb.ogg", "explosion.ogg", "WilhelmScream.ogg", "echo.ogg"})
+  for (const char* effect : {kFlipSound, kExplosionSound, kScreamSound, kFinishSound})
     soundEngine->preload(config().soundFolder + effect);
   engineSound = playSound("engine.ogg", true, true);
   engineSound->setVolume(0);
@@ -129,7 +129,7 @@ void PlayerVehicle::steer(float direction) {
 void PlayerVehicle::startFlip() {
   if (flipping) return;
   if (!wheelsOnFloor()) return;
-  playSound("Sharp_wipe_reverb.ogg", false, false)->setVolume(0.6f);
+  playSound(kFlipSound, false, false)->setVolume(0.6f);
   flipping = true;
   if (cameraYaw != heading) {
     turnCameraAboutScooter(*camera, cameraYaw - heading);
@@ -194,7 +194,7 @@ void PlayerVehicle::returnLean() {
 
 void PlayerVehicle::testObstacles() {
   if (!collidesWith(obstacles) || crashed) return;
-  playSound("explosion.ogg", false, false);
+  playSound(kExplosionSound, false, false);
   brakeSound->setIsPaused(true);
   engineSound->setIsPaused(true);
   exploding = true;
@@ -232,7 +232,7 @@ void PlayerVehicle::correctLanding() {
 void PlayerVehicle::testFallOff() {
   float y = wheels().model[3][1];
   if ((y < kFallOffHeight && y > -kFallOffHeight) || crashed) return;
-  playSound("WilhelmScream.ogg", false, false);
+  playSound(kScreamSound, false, false);
   brakeSound->setIsPaused(true);
   engineSound->setIsPaused(true);
   crashed = true;

@@ -17,6 +17,12 @@ struct SceneNode;
 struct Sound;
 struct SoundEngine;
 
+// The one-shot effects, decoded at start-up and played when their event happens.
+constexpr char kFlipSound[] = "Sharp_wipe_reverb.ogg";
+constexpr char kExplosionSound[] = "explosion.ogg";
+constexpr char kScreamSound[] = "WilhelmScream.ogg";
+constexpr char kFinishSound[] = "echo.ogg";
+
 struct PlayerVehicle : Group {
   // Starts the sound engine and the three looping sounds; without an engine the game runs silent.
   PlayerVehicle();

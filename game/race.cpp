@@ -76,7 +76,7 @@ bool checkFinish(FrameClock& clock, Scene& scene) {
   clock.finished = true;
   vehicle.engineSound->setIsPaused(true);
   vehicle.brakeSound->setIsPaused(true);
-  vehicle.playSound("echo.ogg", false, false);
+  vehicle.playSound(kFinishSound, false, false);
   return keepRecord(clock, t, time);
 }
 
