@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
 
@@ -147,15 +148,25 @@ glm::mat4 Renderer::clipFromWorldOf(const Camera& viewer) {
   return *viewer.projection * glm::transpose(glm::inverse(*viewer.matrix));
 }
 
+namespace {
+
+// The vertex arrays draw by index, one index per corner of the mesh in the mesh's order.
+void drawCorners(int first, int count) {
+  const auto byteOffset = static_cast<uintptr_t>(first) * sizeof(GLuint);
+  glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(byteOffset));
+}
+
+}  // namespace
+
 void Renderer::drawTriangles(const SceneNode& node, const glm::mat4& clipFromWorld) {
   if (!skipUnseenTriangles) {
-    glDrawArrays(GL_TRIANGLES, 0, node.mesh->vertexCount);
+    drawCorners(0, node.mesh->vertexCount);
     return;
   }
   auto chunks = chunks_.find(node.mesh);
   if (chunks == chunks_.end()) chunks = chunks_.emplace(node.mesh, MeshChunks(*node.mesh)).first;
   for (const VertexRange& range : chunks->second.visibleRanges(clipFromWorld * node.model))
-    glDrawArrays(GL_TRIANGLES, range.first, range.count);
+    drawCorners(range.first, range.count);
 }
 
 // Every texture lives on the unit numbered like its own name, and its sampler gets that number.

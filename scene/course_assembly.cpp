@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/indexed_vertices.h"
 #include "assets/mesh.h"
 #include "assets/shader_program.h"
 #include "assets/texture.h"
@@ -187,31 +188,41 @@ void addGateAndSprite(Scene& scene, const CourseTextures& t) {
   scene.addNode(sprite, "rollerman");
 }
 
-void addStream(GLuint program, const char* attribute, const std::vector<float>& data, GLint components,
-               int vertexCount) {
+void addStream(GLuint program, const char* attribute, const std::vector<float>& data, GLint components) {
   GLuint buffer = 0;
   glGenBuffers(1, &buffer);
   glBindBuffer(GL_ARRAY_BUFFER, buffer);
-  GLsizeiptr bytes =
-      static_cast<GLsizeiptr>(vertexCount) * components * static_cast<GLsizeiptr>(sizeof(float));
-  glBufferData(GL_ARRAY_BUFFER, bytes, data.empty() ? nullptr : data.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+               GL_STATIC_DRAW);
   GLint location = glGetAttribLocation(program, attribute);
   if (location < 0) return;  // the program does not read this stream
   glEnableVertexAttribArray(static_cast<GLuint>(location));
   glVertexAttribPointer(static_cast<GLuint>(location), components, GL_FLOAT, GL_FALSE, 0, nullptr);
 }
 
+// The vertex array keeps the index buffer bound, so a draw needs nothing else.
+void addIndices(const std::vector<uint32_t>& indices) {
+  GLuint buffer = 0;
+  glGenBuffers(1, &buffer);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+               indices.data(), GL_STATIC_DRAW);
+}
+
 }  // namespace
 
-void createVertexArrays(const Scene& scene, const ShaderProgram& phong) {
+void createVertexArrays(const Scene& scene, const ShaderProgram& phong, Corners corners) {
   for (SceneNode* node : scene.nodes) {
     const Mesh& mesh = *node->mesh;
+    const IndexedVertices vertices =
+        corners == Corners::shared ? IndexedVertices::shared(mesh) : IndexedVertices::asListed(mesh);
     glGenVertexArrays(1, &node->vao);
     glBindVertexArray(node->vao);
-    addStream(phong.program, "in_color", mesh.colours, 3, mesh.vertexCount);
-    addStream(phong.program, "in_normal", mesh.normals, 3, mesh.vertexCount);
-    addStream(phong.program, "in_position", mesh.positions, 4, mesh.vertexCount);
-    addStream(phong.program, "in_texcoords", mesh.texCoords, 2, mesh.vertexCount);
+    addStream(phong.program, "in_color", vertices.colours, 3);
+    addStream(phong.program, "in_normal", vertices.normals, 3);
+    addStream(phong.program, "in_position", vertices.positions, 4);
+    addStream(phong.program, "in_texcoords", vertices.texCoords, 2);
+    addIndices(vertices.indices);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glBindVertexArray(0);

@@ -29,5 +29,7 @@ Scene* buildCourseScene(const CourseTextures& textures, int windowWidth, int win
 Scene* assembleCourse(const ShaderProgram& phong, int windowWidth, int windowHeight);
 
 // Gives every node its own vertex array with four buffers filled from its mesh, fed to the lit-scene
-// program's inputs.
-void createVertexArrays(const Scene& scene, const ShaderProgram& phong);
+// program's inputs, and an index buffer with one index per corner of the mesh, in the mesh's order. The
+// corners are shared, or each its own vertex for tests that compare the two.
+enum class Corners { shared, asListed };
+void createVertexArrays(const Scene& scene, const ShaderProgram& phong, Corners corners = Corners::shared);

@@ -209,4 +209,33 @@ TEST_F(CourseAssemblyTest, LeavingOutUnseenTrianglesChangesNoPixel) {
   renderer.skipUnseenTriangles = true;
 }
 
+// The vertex arrays share the corners a model lists more than once. From the same places, with shadows
+// and glow, the frames must be the ones drawn from every corner as listed, byte for byte.
+TEST_F(CourseAssemblyTest, SharingCornersChangesNoPixel) {
+  config().bloom = true;
+  config().shadowSwitch = true;
+  Renderer& renderer = world().renderer;
+  Camera& camera = *scene().camera;
+  const Matrix4 start = *camera.matrix;
+  auto frame = [&](Corners corners) {
+    for (SceneNode* node : scene().nodes) glDeleteVertexArrays(1, &node->vao);
+    createVertexArrays(scene(), *renderer.phongProgram, corners);
+    renderer.renderFrame();
+    renderer.renderFrame();  // the second frame draws the shadows from the cache as well
+    return world().frame;
+  };
+  const struct {
+    float x, y, z, heading;
+  } views[] = {{0, 0, 0, 0}, {5, 0, -20, 90}, {0, 0, 5, 180}, {-8, 2, -8, 270}};
+  for (const auto& view : views) {
+    *camera.matrix = start;
+    camera.translateGlobal(view.x, view.y, view.z);
+    camera.rotate(view.heading, 0, 1, 0);
+    std::vector<unsigned char> shared = frame(Corners::shared);
+    EXPECT_TRUE(frame(Corners::asListed) == shared) << "the frame differs at " << view.x << ", " << view.z;
+  }
+  *camera.matrix = start;
+  frame(Corners::shared);
+}
+
 }  // namespace

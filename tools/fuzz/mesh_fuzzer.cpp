@@ -3,12 +3,16 @@
 // both are written to a scratch model folder as "fuzz.obj" and "fuzz.mtl", so the library is found when
 // the OBJ part names it ("mtllib fuzz.mtl"). Each input is loaded twice, once with a collision model and
 // once with random colours, as the game's meshes are. Beyond memory errors and undefined behaviour it
-// checks what the renderer relies on: four arrays of exactly vertex-count length, w = 1 everywhere.
+// checks what the renderer relies on: four arrays of exactly vertex-count length, w = 1 everywhere, and
+// shared corners that give back every corner of the mesh bit for bit through its index.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/config.h"
+#include "assets/indexed_vertices.h"
 #include "assets/mesh.h"
 #include "tools/fuzz/fuzz_files.h"
 
@@ -28,9 +32,30 @@ void checkArrays(const Mesh& mesh) {
   for (size_t n = 0; n < count; ++n) require(mesh.positions[4 * n + 3] == 1.0f);
 }
 
+bool sameBits(const std::vector<float>& a, size_t aAt, const std::vector<float>& b, size_t bAt, size_t n) {
+  return std::memcmp(&a[aAt], &b[bAt], n * sizeof(float)) == 0;
+}
+
+void checkSharedCorners(const Mesh& mesh) {
+  const IndexedVertices v = IndexedVertices::shared(mesh);
+  require(v.indices.size() == static_cast<size_t>(mesh.vertexCount));
+  const size_t vertices = static_cast<size_t>(v.vertexCount());
+  require(v.positions.size() == 4 * vertices && v.texCoords.size() == 2 * vertices);
+  require(v.colours.size() == 3 * vertices);
+  for (size_t corner = 0; corner < v.indices.size(); ++corner) {
+    const size_t at = v.indices[corner];
+    require(at < vertices);
+    require(sameBits(v.positions, 4 * at, mesh.positions, 4 * corner, 4));
+    require(sameBits(v.normals, 3 * at, mesh.normals, 3 * corner, 3));
+    require(sameBits(v.texCoords, 2 * at, mesh.texCoords, 2 * corner, 2));
+    require(sameBits(v.colours, 3 * at, mesh.colours, 3 * corner, 3));
+  }
+}
+
 void load(bool collision, bool randomColours) {
   Mesh mesh("fuzz.obj", collision, randomColours);
   checkArrays(mesh);
+  checkSharedCorners(mesh);
   require((mesh.collisionModel != nullptr) == collision);
   if (mesh.collisionModel) {
     // Placing the model and testing it against itself walks the whole tree the loader's triangles built.

@@ -1,0 +1,101 @@
+// Guards the shared corners the vertex arrays are filled from: a corner is shared only when all four of
+// its attributes are equal bit for bit, and every corner of the mesh reads back, through its index,
+// exactly as the mesh lists it.
+#include "assets/indexed_vertices.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/config.h"
+#include "assets/mesh.h"
+
+namespace {
+
+struct Corner {
+  float x, y, z;
+  float normalY = 1;
+  float u = 0;
+  float red = 1;
+};
+
+Mesh meshOf(const std::vector<Corner>& corners) {
+  testing::internal::CaptureStdout();
+  config().modelFolder = "/nonexistent/";
+  Mesh mesh("none.obj", false, false);
+  testing::internal::GetCapturedStdout();
+  for (const Corner& c : corners) {
+    mesh.positions.insert(mesh.positions.end(), {c.x, c.y, c.z, 1.0f});
+    mesh.normals.insert(mesh.normals.end(), {0.0f, c.normalY, 0.0f});
+    mesh.texCoords.insert(mesh.texCoords.end(), {c.u, 0.5f});
+    mesh.colours.insert(mesh.colours.end(), {c.red, 1.0f, 1.0f});
+  }
+  mesh.vertexCount = static_cast<int>(corners.size());
+  return mesh;
+}
+
+bool sameBits(const std::vector<float>& a, size_t aAt, const std::vector<float>& b, size_t bAt, size_t n) {
+  return std::memcmp(&a[aAt], &b[bAt], n * sizeof(float)) == 0;
+}
+
+// Every corner, looked up through its index, is the mesh's corner bit for bit.
+void expectCornersReadBack(const Mesh& mesh, const IndexedVertices& v) {
+  ASSERT_EQ(v.indices.size(), static_cast<size_t>(mesh.vertexCount));
+  for (size_t corner = 0; corner < v.indices.size(); ++corner) {
+    const size_t at = v.indices[corner];
+    ASSERT_LT(at, static_cast<size_t>(v.vertexCount()));
+    EXPECT_TRUE(sameBits(v.positions, 4 * at, mesh.positions, 4 * corner, 4)) << "corner " << corner;
+    EXPECT_TRUE(sameBits(v.normals, 3 * at, mesh.normals, 3 * corner, 3)) << "corner " << corner;
+    EXPECT_TRUE(sameBits(v.texCoords, 2 * at, mesh.texCoords, 2 * corner, 2)) << "corner " << corner;
+    EXPECT_TRUE(sameBits(v.colours, 3 * at, mesh.colours, 3 * corner, 3)) << "corner " << corner;
+  }
+}
+
+TEST(IndexedVertices, SharesOnlyCornersEqualInEveryAttribute) {
+  const struct {
+    const char* what;
+    std::vector<Corner> corners;
+    int vertices;
+    std::vector<uint32_t> indices;
+  } cases[] = {
+      {"a quad's two triangles share their edge",
+       {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}},
+       4,
+       {0, 1, 2, 2, 1, 3}},
+      {"another normal, texture coordinate or colour keeps a corner apart",
+       {{0, 0, 0}, {0, 0, 0, 0.5f}, {0, 0, 0, 1, 0.25f}, {0, 0, 0, 1, 0, 0.5f}, {0, 0, 0}},
+       4,
+       {0, 1, 2, 3, 0}},
+      {"minus zero is not zero", {{0, 0, 0}, {-0.0f, 0, 0}, {0, 0, 0}}, 2, {0, 1, 0}},
+      {"the same damaged corner twice is one vertex", {{NAN, 0, 0}, {NAN, 0, 0}, {1, 0, 0}}, 2, {0, 0, 1}},
+      {"no corners", {}, 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Mesh mesh = meshOf(c.corners);
+    const IndexedVertices shared = IndexedVertices::shared(mesh);
+    EXPECT_EQ(shared.vertexCount(), c.vertices);
+    EXPECT_EQ(shared.indices, c.indices);
+    expectCornersReadBack(mesh, shared);
+    const IndexedVertices listed = IndexedVertices::asListed(mesh);
+    EXPECT_EQ(listed.vertexCount(), mesh.vertexCount);
+    expectCornersReadBack(mesh, listed);
+  }
+}
+
+// A mesh whose attribute arrays are shorter than its corner count reads zeros past their ends (w = 1).
+TEST(IndexedVertices, ShortArraysReadAsZeros) {
+  Mesh mesh = meshOf({{2, 3, 4}});
+  mesh.normals.clear();
+  mesh.vertexCount = 3;
+  const IndexedVertices v = IndexedVertices::shared(mesh);
+  EXPECT_EQ(v.vertexCount(), 2);
+  EXPECT_EQ(v.indices, (std::vector<uint32_t>{0, 1, 1}));
+  EXPECT_EQ(std::vector<float>(v.positions.begin() + 4, v.positions.end()), (std::vector<float>{0, 0, 0, 1}));
+  EXPECT_EQ(v.normals, std::vector<float>(6, 0.0f));
+}
+
+}  // namespace
