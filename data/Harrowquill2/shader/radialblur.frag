@@ -14,9 +14,10 @@ void main() {
   int taps = 1 + int(ceil(strength / 1.5 * float(kMaxTaps - 1)));
   if (strength <= 0.0) taps = 1;
   vec2 reach = (vec2(0.5) - v_texcoords) * strength * kStrength;
-  vec3 sum = vec3(0.0);
-  for (int i = 0; i < taps; ++i) {
-    float t = taps > 1 ? float(i) / float(taps - 1) : 0.0;
+  // The first read lies on the pixel itself: a plain fetch, with no filtering to work out.
+  vec3 sum = texelFetch(tex, ivec2(gl_FragCoord.xy), 0).rgb;
+  for (int i = 1; i < taps; ++i) {
+    float t = float(i) / float(taps - 1);
     sum += textureLod(tex, v_texcoords + reach * t, 0.0).rgb;
   }
   out_color = vec4(sum / float(taps), 1.0);

@@ -47,18 +47,57 @@ Figures timeFrames(Renderer& renderer, int frames) {
 
 }  // namespace
 
-// The yardstick for frame times on this machine: one full-screen pass reading one texture, into the window.
+// The yardstick's own program, so that it stays the same whatever the game's shader files become: two
+// filtered reads of a window-sized texture, added, as the glow mix was first written.
+const char* const kYardstickVertex = R"(#version 150 core
+in vec4 in_position;
+in vec2 in_texcoords;
+out vec2 v_texcoords;
+void main() {
+  v_texcoords = in_texcoords;
+  gl_Position = in_position;
+})";
+const char* const kYardstickFragment = R"(#version 150 core
+uniform sampler2D tex;
+uniform sampler2D tex2;
+in vec2 v_texcoords;
+out vec4 out_color;
+void main() {
+  out_color = vec4(texture(tex, v_texcoords).rgb + texture(tex2, v_texcoords).rgb * 1.1, 1.0);
+})";
+
+GLuint compiledShader(GLenum kind, const char* source) {
+  GLuint shader = glCreateShader(kind);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  return shader;
+}
+
+// The quad's position and texture coordinates sit at locations 0 and 1, as every post program has them.
+GLuint yardstickProgram() {
+  GLuint program = glCreateProgram();
+  const GLuint shaders[] = {compiledShader(GL_VERTEX_SHADER, kYardstickVertex),
+                            compiledShader(GL_FRAGMENT_SHADER, kYardstickFragment)};
+  for (GLuint shader : shaders) glAttachShader(program, shader);
+  glBindAttribLocation(program, 0, "in_position");
+  glBindAttribLocation(program, 1, "in_texcoords");
+  glBindFragDataLocation(program, 0, "out_color");
+  glLinkProgram(program);
+  for (GLuint shader : shaders) glDeleteShader(shader);  // freed with the program
+  return program;
+}
+
+// The yardstick for frame times on this machine: one full-screen textured pass, into the window.
 double fullscreenPassMs(const Renderer& renderer, int passes) {
+  const GLuint program = yardstickProgram();
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
   glDisable(GL_DEPTH_TEST);
-  glUseProgram(renderer.mixProgram->program);
+  glUseProgram(program);
   glBindVertexArray(renderer.quadVao);
   glActiveTexture(GL_TEXTURE0 + renderer.sceneColorTex);
   glBindTexture(GL_TEXTURE_2D, renderer.sceneColorTex);
-  glUniform1i(glGetUniformLocation(renderer.mixProgram->program, "tex"),
-              static_cast<GLint>(renderer.sceneColorTex));
-  glUniform1i(glGetUniformLocation(renderer.mixProgram->program, "tex2"),
-              static_cast<GLint>(renderer.sceneColorTex));
+  glUniform1i(glGetUniformLocation(program, "tex"), static_cast<GLint>(renderer.sceneColorTex));
+  glUniform1i(glGetUniformLocation(program, "tex2"), static_cast<GLint>(renderer.sceneColorTex));
   std::vector<double> ms;
   for (int i = 0; i < passes; ++i) {
     auto start = std::chrono::steady_clock::now();
@@ -68,6 +107,7 @@ double fullscreenPassMs(const Renderer& renderer, int passes) {
   }
   glBindVertexArray(0);
   glUseProgram(0);
+  glDeleteProgram(program);
   glEnable(GL_DEPTH_TEST);
   std::sort(ms.begin(), ms.end());
   return ms[ms.size() / 2];
