@@ -29,6 +29,12 @@ GLint minFilterFor(int mipmapMode) {
   }
 }
 
+// The vertex arrays draw by index, one index per corner of the mesh in the mesh's order.
+void drawCorners(int first, int count) {
+  const auto byteOffset = static_cast<uintptr_t>(first) * sizeof(GLuint);
+  glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(byteOffset));
+}
+
 }  // namespace
 
 void Renderer::renderFrame() {
@@ -147,16 +153,6 @@ void Renderer::drawNode(const SceneNode& node, const Camera& viewer, const Camer
 glm::mat4 Renderer::clipFromWorldOf(const Camera& viewer) {
   return *viewer.projection * glm::transpose(glm::inverse(*viewer.matrix));
 }
-
-namespace {
-
-// The vertex arrays draw by index, one index per corner of the mesh in the mesh's order.
-void drawCorners(int first, int count) {
-  const auto byteOffset = static_cast<uintptr_t>(first) * sizeof(GLuint);
-  glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(byteOffset));
-}
-
-}  // namespace
 
 void Renderer::drawTriangles(const SceneNode& node, const glm::mat4& clipFromWorld) {
   if (!skipUnseenTriangles) {
