@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -180,43 +182,44 @@ TEST_F(CourseAssemblyTest, FirstFrameShowsSkyRoadAndScooter) {
   EXPECT_GT(difference, 30.0) << "the scooter's colours differ from the road's";
 }
 
-// The scene pass leaves out runs of triangles wholly outside the view. From places all round the course,
-// looking every way, the frames must be the ones drawn with every triangle, byte for byte.
-TEST_F(CourseAssemblyTest, LeavingOutUnseenTrianglesChangesNoPixel) {
+// From places inside the sky box round the start, looking every way (every `step`th of them), the frame
+// drawn the optimised way must be the one drawn the plain way, byte for byte; shadows and glow are on.
+void expectSameFramesRoundTheStart(const std::function<std::vector<unsigned char>()>& optimised,
+                                   const std::function<std::vector<unsigned char>()>& plain, int step = 1) {
   config().bloom = true;
   config().shadowSwitch = true;
-  Renderer& renderer = world().renderer;
-  Camera& camera = *scene().camera;
+  Camera& camera = *world().scene->camera;
   const Matrix4 start = *camera.matrix;
+  const struct {
+    float x, y, z, heading;
+  } views[] = {{0, 0, 0, 0},   {0, 0, -10, 45},  {5, 0, -20, 90},  {-5, 1, -15, 135},
+               {0, 0, 5, 180}, {8, -1, -5, 225}, {-8, 2, -8, 270}, {0, 0, -25, 315}};
+  for (size_t i = 0; i < std::size(views); i += step) {
+    *camera.matrix = start;
+    camera.translateGlobal(views[i].x, views[i].y, views[i].z);
+    camera.rotate(views[i].heading, 0, 1, 0);
+    std::vector<unsigned char> expected = optimised();
+    EXPECT_TRUE(plain() == expected) << "the frame differs at " << views[i].x << ", " << views[i].z;
+  }
+  *camera.matrix = start;
+}
+
+// The scene pass leaves out runs of triangles wholly outside the view.
+TEST_F(CourseAssemblyTest, LeavingOutUnseenTrianglesChangesNoPixel) {
+  Renderer& renderer = world().renderer;
   auto frame = [&](bool skip) {
     renderer.skipUnseenTriangles = skip;
     renderer.renderFrame();
     return world().frame;
   };
-  // Places inside the sky box round the start, looking every way.
-  const struct {
-    float x, y, z, heading;
-  } views[] = {{0, 0, 0, 0},   {0, 0, -10, 45},  {5, 0, -20, 90},  {-5, 1, -15, 135},
-               {0, 0, 5, 180}, {8, -1, -5, 225}, {-8, 2, -8, 270}, {0, 0, -25, 315}};
-  for (const auto& view : views) {
-    *camera.matrix = start;
-    camera.translateGlobal(view.x, view.y, view.z);
-    camera.rotate(view.heading, 0, 1, 0);
-    std::vector<unsigned char> skipping = frame(true);
-    EXPECT_TRUE(frame(false) == skipping) << "the frame differs at " << view.x << ", " << view.z;
-  }
-  *camera.matrix = start;
+  expectSameFramesRoundTheStart([&] { return frame(true); }, [&] { return frame(false); });
   renderer.skipUnseenTriangles = true;
 }
 
-// The vertex arrays share the corners a model lists more than once. From the same places, with shadows
-// and glow, the frames must be the ones drawn from every corner as listed, byte for byte.
+// The vertex arrays share the corners a model lists more than once; the plain way draws every corner as
+// listed.
 TEST_F(CourseAssemblyTest, SharingCornersChangesNoPixel) {
-  config().bloom = true;
-  config().shadowSwitch = true;
   Renderer& renderer = world().renderer;
-  Camera& camera = *scene().camera;
-  const Matrix4 start = *camera.matrix;
   auto frame = [&](Corners corners) {
     for (SceneNode* node : scene().nodes) glDeleteVertexArrays(1, &node->vao);
     createVertexArrays(scene(), *renderer.phongProgram, corners);
@@ -224,17 +227,8 @@ TEST_F(CourseAssemblyTest, SharingCornersChangesNoPixel) {
     renderer.renderFrame();  // the second frame draws the shadows from the cache as well
     return world().frame;
   };
-  const struct {
-    float x, y, z, heading;
-  } views[] = {{0, 0, 0, 0}, {5, 0, -20, 90}, {0, 0, 5, 180}, {-8, 2, -8, 270}};
-  for (const auto& view : views) {
-    *camera.matrix = start;
-    camera.translateGlobal(view.x, view.y, view.z);
-    camera.rotate(view.heading, 0, 1, 0);
-    std::vector<unsigned char> shared = frame(Corners::shared);
-    EXPECT_TRUE(frame(Corners::asListed) == shared) << "the frame differs at " << view.x << ", " << view.z;
-  }
-  *camera.matrix = start;
+  expectSameFramesRoundTheStart([&] { return frame(Corners::shared); },
+                                [&] { return frame(Corners::asListed); }, 2);
   frame(Corners::shared);
 }
 
