@@ -1,4 +1,5 @@
-// One OBJ model as flat per-vertex arrays: every face corner is its own vertex, no index buffer.
+// One OBJ model as flat per-vertex arrays: every face corner is its own vertex, no index buffer (the GL
+// vertex arrays share equal corners; see IndexedVertices).
 #pragma once
 
 #include <map>
