@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "render/compiled_shader.h"
+
 namespace {
 
 std::string sourceOf(GLuint shader) {
@@ -21,19 +23,6 @@ std::string withMacro(const std::string& source, const std::string& macro) {
   const size_t versionEnd = source.find('\n');
   if (versionEnd == std::string::npos) return source + "\n" + line;
   return source.substr(0, versionEnd + 1) + line + source.substr(versionEnd + 1);
-}
-
-GLuint compiledFragmentShader(const std::string& source) {
-  GLuint shader = glCreateShader(GL_FRAGMENT_SHADER);
-  const GLchar* text = source.c_str();
-  const GLint length = static_cast<GLint>(source.size());
-  glShaderSource(shader, 1, &text, &length);
-  glCompileShader(shader);
-  GLint status = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
-  if (status == GL_TRUE) return shader;
-  glDeleteShader(shader);
-  return 0;
 }
 
 void copyAttributeLocations(GLuint from, GLuint to) {
@@ -56,7 +45,7 @@ GLuint buildShaderVariant(GLuint baseProgram, GLuint vertexShader, GLuint fragme
   GLint linked = GL_FALSE;
   glGetProgramiv(baseProgram, GL_LINK_STATUS, &linked);
   if (linked != GL_TRUE) return 0;
-  const GLuint fragment = compiledFragmentShader(withMacro(sourceOf(fragmentShader), macro));
+  const GLuint fragment = compiledShader(GL_FRAGMENT_SHADER, withMacro(sourceOf(fragmentShader), macro));
   if (fragment == 0) return 0;
   const GLuint program = glCreateProgram();
   glAttachShader(program, vertexShader);

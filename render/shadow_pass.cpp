@@ -6,6 +6,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "assets/mesh.h"
+#include "render/compiled_shader.h"
 #include "render/renderer.h"
 #include "scene/camera.h"
 #include "scene/scene.h"
@@ -25,13 +26,6 @@ const char* const kDepthFragmentSource = R"(#version 150 core
 void main() {}
 )";
 
-GLuint compiled(GLenum type, const char* source) {
-  GLuint shader = glCreateShader(type);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  return shader;
-}
-
 void setMatrix(GLint location, const Matrix4& m) {
   glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(m));
 }
@@ -42,8 +36,8 @@ void setMatrix(GLint location, const Matrix4& m) {
 // program takes the same one. Built once the lit-scene program exists.
 void Renderer::createShadowDepthProgram() {
   shadowDepthProgram_ = glCreateProgram();
-  glAttachShader(shadowDepthProgram_, compiled(GL_VERTEX_SHADER, kDepthVertexSource));
-  glAttachShader(shadowDepthProgram_, compiled(GL_FRAGMENT_SHADER, kDepthFragmentSource));
+  glAttachShader(shadowDepthProgram_, compiledShader(GL_VERTEX_SHADER, kDepthVertexSource));
+  glAttachShader(shadowDepthProgram_, compiledShader(GL_FRAGMENT_SHADER, kDepthFragmentSource));
   GLint position = glGetAttribLocation(phongProgram->program, "in_position");
   if (position >= 0) glBindAttribLocation(shadowDepthProgram_, static_cast<GLuint>(position), "in_position");
   glLinkProgram(shadowDepthProgram_);

@@ -14,6 +14,7 @@
 
 #include "app/config.h"
 #include "app/startup.h"
+#include "render/compiled_shader.h"
 #include "render/renderer.h"
 #include "scene/scene.h"
 
@@ -65,13 +66,6 @@ out vec4 out_color;
 void main() {
   out_color = vec4(texture(tex, v_texcoords).rgb + texture(tex2, v_texcoords).rgb * 1.1, 1.0);
 })";
-
-GLuint compiledShader(GLenum kind, const char* source) {
-  GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  return shader;
-}
 
 // The quad's position and texture coordinates sit at locations 0 and 1, as every post program has them.
 GLuint yardstickProgram() {

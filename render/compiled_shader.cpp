@@ -1,0 +1,14 @@
+#include "render/compiled_shader.h"
+
+GLuint compiledShader(GLenum type, const std::string& source) {
+  GLuint shader = glCreateShader(type);
+  const GLchar* text = source.c_str();
+  const GLint length = static_cast<GLint>(source.size());
+  glShaderSource(shader, 1, &text, &length);
+  glCompileShader(shader);
+  GLint status = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+  if (status == GL_TRUE) return shader;
+  glDeleteShader(shader);
+  return 0;
+}
