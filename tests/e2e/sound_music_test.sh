@@ -17,6 +17,7 @@ BLOCK=0.25  # seconds over which loudness is compared
 MUSIC_FILE="$DATA_DIR/sounds/never_ever_land.ogg"
 MUSIC_GAIN=0.4
 MAX_DELAY=3  # seconds from opening the device to starting the music (it is decoded first), at most
+PLACE_TOLERANCE=0.03  # seconds two delay estimates of the same music may differ by
 MISFIT=0.25  # rms of the recording minus the scaled file, relative to the recording's
 
 "$WAVPROBE" --loudness "$MUSIC_FILE" "$STEP" | grep -v '^#' > "$WORK/music.txt"
@@ -111,7 +112,10 @@ music_on_then_muted() {
     "the music went on after F11 (released at $mute s): $(measure max 2 "$mute + 0.5" "$unmute - 0.9")"
   after=$(fit_music "$unmute + 0.5" 1e9)
   check_fit "$after" "the music after F11 twice"
-  check "$(echo "$after" | cut -d' ' -f1) == $(echo "$before" | cut -d' ' -f1)" \
+  # Loudness over 3 s of music fixes the delay to a few windows only; music that restarted or paused
+  # while muted would be seconds away.
+  check "$(echo "$after" | cut -d' ' -f1) - $(echo "$before" | cut -d' ' -f1) <= $PLACE_TOLERANCE && \
+    $(echo "$before" | cut -d' ' -f1) - $(echo "$after" | cut -d' ' -f1) <= $PLACE_TOLERANCE" \
     "the music came back at another place: delay $(echo "$after" | cut -d' ' -f1) s, before $(echo "$before" | cut -d' ' -f1) s"
   echo "music on: from $start s, delay gain misfit $before; muted $mute..$unmute s; after: $after"
 }
