@@ -29,7 +29,10 @@ for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sl
 export DISPLAY="$display"
 export LIBGL_ALWAYS_SOFTWARE=1
 export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+# The leak check's thread stop reads the dynamic TLS of every thread; Mesa's driver, loaded at run time,
+# sometimes leaves an entry there that is not a valid range, and the check then crashes at exit
+# ("Tracer caught signal 11"). Our code keeps nothing in dynamic TLS, so it is not tracked.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
