@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "app/config.h"
+#include "app/config_file.h"
 #include "game/frame_clock.h"
 #include "platform/glfw2/glfw2.h"
 #include "render/renderer.h"

@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/config.h"
 #include "assets/word_reader.h"
+#include "platform/config.h"
 
 namespace {
 

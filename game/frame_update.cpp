@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <iostream>
 
-#include "app/config.h"
 #include "audio/sound.h"
 #include "game/frame_clock.h"
 #include "game/player_vehicle.h"
 #include "game/race.h"
+#include "platform/config.h"
 #include "platform/glfw2/glfw2.h"
 #include "scene/camera.h"
 #include "scene/scene.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/config.h"
 #include "audio/sound.h"
 #include "audio/sound_engine.h"
+#include "platform/config.h"
 #include "platform/glfw2/glfw2.h"
 #include "scene/camera.h"
 #include "scene/light.h"

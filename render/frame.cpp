@@ -2,8 +2,8 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
 
-#include "app/config.h"
 #include "assets/mesh.h"
+#include "platform/config.h"
 #include "platform/glfw2/glfw2.h"
 #include "render/renderer.h"
 #include "render/shader_variant.h"

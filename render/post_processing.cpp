@@ -8,7 +8,7 @@
 // output is constant over each block and its level 2 holds exactly the cell values. When the picture
 // divides into whole blocks, the three glow passes therefore render straight into level 2 at a sixteenth
 // of the pixels, with the same result.
-#include "app/config.h"
+#include "platform/config.h"
 #include "render/renderer.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
+#include "app/config_file.h"
 #include "assets/mesh.h"
 #include "game/player_vehicle.h"
 #include "platform/glfw2/glfw2.h"

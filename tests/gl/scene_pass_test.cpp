@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
 #include "assets/mesh.h"
 #include "assets/texture.h"
+#include "platform/config.h"
 #include "platform/glfw2/glfw2.h"
 #include "render/renderer.h"
 #include "scene/camera.h"

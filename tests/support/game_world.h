@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
 #include "audio/sound.h"
 #include "audio/sound_engine.h"
 #include "game/frame_clock.h"
 #include "game/player_vehicle.h"
+#include "platform/config.h"
 #include "platform/glfw2/glfw2.h"
 #include "scene/camera.h"
 #include "scene/course_assembly.h"

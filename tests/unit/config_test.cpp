@@ -1,8 +1,6 @@
 // Guards the configuration reader against misreading a file: a key taken by the wrong characters, a
 // number that eats the next key, a folder line that stops too early or too late, a long word or junk that
 // overflows the token buffer or conjures a key the file does not hold, and a window size that cannot open.
-#include "app/config.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +10,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "app/config_file.h"
 
 namespace {
 

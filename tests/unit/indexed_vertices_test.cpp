@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
 #include "assets/mesh.h"
+#include "platform/config.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
 #include "assets/mesh.h"
+#include "platform/config.h"
 #include "scene/matrix.h"
 
 namespace {

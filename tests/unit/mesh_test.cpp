@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
+#include "platform/config.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
 #include "assets/mesh.h"
 #include "game/player_vehicle.h"
 #include "platform/coldet/coldet.h"
+#include "platform/config.h"
 #include "scene/group.h"
 #include "scene/light.h"
 #include "scene/scene.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/config.h"
+#include "app/config_file.h"
 #include "tools/fuzz/fuzz_files.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
 #include "assets/indexed_vertices.h"
 #include "assets/mesh.h"
+#include "platform/config.h"
 #include "tools/fuzz/fuzz_files.h"
 
 namespace {

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
 #include "app/startup.h"
 #include "game/frame_clock.h"
 #include "game/player_vehicle.h"
+#include "platform/config.h"
 #include "platform/glfw2/glfw2.h"
 #include "render/renderer.h"
 #include "scene/scene.h"

@@ -13,9 +13,9 @@
 #include <fstream>
 #include <string>
 
-#include "app/config.h"
 #include "game/frame_clock.h"
 #include "game/player_vehicle.h"
+#include "platform/config.h"
 #include "platform/glfw2/glfw2.h"
 #include "scene/course_assembly.h"
 #include "scene/scene.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
 #include "app/startup.h"
+#include "platform/config.h"
 #include "render/compiled_shader.h"
 #include "render/renderer.h"
 #include "scene/scene.h"

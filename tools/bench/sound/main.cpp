@@ -13,10 +13,10 @@
 #include <fstream>
 #include <thread>
 
-#include "app/config.h"
 #include "audio/sound.h"
 #include "audio/sound_engine.h"
 #include "game/player_vehicle.h"
+#include "platform/config.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Reading "../Harrowquill2/config.cfg": whitespace-separated tokens, a key recognised by the first
 // characters of a token, numbers read like "%d" / "%f", folder prefixes read from the rest of the line.
-#include "app/config.h"
+#include "app/config_file.h"
 
 #include <algorithm>
 #include <climits>
@@ -157,11 +157,6 @@ void readValueOfKey(const std::string& token, ConfigScanner& in, Config& cfg) {
 }
 
 }  // namespace
-
-Config& config() {
-  static Config instance;
-  return instance;
-}
 
 void readConfig(Config& cfg, const char* path) {
   std::string text;

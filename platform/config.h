@@ -1,5 +1,6 @@
 // The process-wide settings: what the configuration file gives, and the render and input switches
-// that the key commands change while the game runs. Every mutable global of the game lives here.
+// that the key commands change while the game runs. Every mutable global of the game lives here, on the
+// lowest floor, so that every layer that reads a switch includes downwards.
 #pragma once
 
 #include <string>
@@ -24,17 +25,5 @@ struct Config {
   bool mouseLook = true;
 };
 
-constexpr const char* kConfigPath = "../Harrowquill2/config.cfg";
-
 // The one instance the game reads and changes.
 Config& config();
-
-// Reads a configuration file into cfg; keys the file does not hold keep their values.
-// A file that cannot be opened prints "Error opening file " + path and changes nothing.
-void readConfig(Config& cfg, const char* path = kConfigPath);
-// The same reading over text already in memory (the whole file, NUL bytes included); for the fuzzer.
-void readConfigText(Config& cfg, std::string text);
-
-// A window side of zero or less (or beyond what any GL can allocate) cannot open a window: both sides
-// fall back to 800 x 600 and one line says so. True when it had to fall back.
-bool applyWindowSizeFallback(Config& cfg);

@@ -1,0 +1,6 @@
+#include "platform/config.h"
+
+Config& config() {
+  static Config instance;
+  return instance;
+}
