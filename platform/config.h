@@ -5,6 +5,9 @@
 
 #include <string>
 
+// How the 3D picture is sized against the window.
+enum class ResolutionMode { full, fixed, automatic };
+
 struct Config {
   // From "../Harrowquill2/config.cfg".
   std::string modelFolder = "undefined";    // "mp": prefix of every model file path
@@ -17,6 +20,11 @@ struct Config {
   bool bloom = true;         // "bloom"
   bool wireframe = false;    // "wf": only decides what the first wireframe toggle does
   bool transparency = true;  // "trnsp"
+  // "resolution": beyond the classic keys. Full size unless the file asks otherwise.
+  ResolutionMode resolutionMode = ResolutionMode::full;
+  float resolutionScale = 1.0f;  // fixed mode: fraction of the window's width and height
+  float targetFps = 60.0f;       // automatic mode
+  bool ghost = true;             // "ghost": beyond the classic keys; 0 hides the best run's ghost
 
   // Not read from the file.
   bool shadowSwitch = true;
