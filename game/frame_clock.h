@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "game/lap_progress.h"
+
 struct PlayerVehicle;
 
 // The command keys that act when released, in the order they are handled.
@@ -31,4 +33,5 @@ struct FrameClock {
   float lastTime = 0.0f;                               // race clock at the previous driving frame, seconds
   float frameTime = 0.0f;                              // seconds
   float lapSignTimer = 0.0f;                           // seconds the lap sign has been shown
+  LapProgress lapProgress;                             // a pass counts only after a lap
 };

@@ -1,9 +1,10 @@
 // Guards the race against: a time split that rounds instead of truncating or pads with zeros, number wheels
 // that show the wrong digit or sit in the wrong place, a gate pass counted twice within three seconds or
-// a lap sign that vanishes early, a record file that is misread, overwritten by a slower time, created
-// when missing, lost when it cannot be replaced, or announced as saved when it was not; a missing record
-// file that does not cut the frame short; a finished view that does not circle or shows the record sign
-// without a record; and a new race that leaves anything of the old one behind.
+// without a lap driven since the last, a lap sign that vanishes early, a record file that is misread,
+// overwritten by a slower time, created when missing, lost when it cannot be replaced, or announced as saved
+// when it was not; a missing record file that does not cut the frame short; a finished view that does not
+// circle or shows the record sign without a record; and a new race that leaves anything of the old one
+// behind.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -12,6 +13,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <sstream>
 
+#include "game/lap_progress.h"
 #include "game/record_file.h"
 #include "support/game_world.h"
 
@@ -31,8 +33,25 @@ void expectMatrixNear(const Matrix4& actual, const Matrix4& expected, float tole
       EXPECT_NEAR(actual[c][r], expected[c][r], tolerance) << "element " << c * 4 + r;
 }
 
-// The scooter stands at the gate area's start; the gate is 7.5 ahead.
+// Once round the course's middle, the way it runs, and back to where the scooter stands: the lap that
+// a pass through the gate needs. Only the lap count follows; the scooter never leaves the gate area.
+void goRoundTheCourse() {
+  LapProgress& lap = raceClock().lapProgress;
+  ASSERT_TRUE(lap.started) << "the lap count starts in the race's first frame";
+  const glm::vec3 at = position(node(kWheels));
+  const glm::vec2 offset = glm::vec2(at.x, at.z) - lap.middle;
+  constexpr int kSteps = 36;
+  for (int i = 1; i <= kSteps; ++i) {
+    float a = 2 * static_cast<float>(M_PI) * static_cast<float>(i) / kSteps;
+    glm::vec2 p = lap.middle + glm::vec2(offset.x * std::cos(a) - offset.y * std::sin(a),
+                                         offset.x * std::sin(a) + offset.y * std::cos(a));
+    lap.follow(glm::vec3(p.x, at.y, p.y));
+  }
+}
+
+// The scooter stands at the gate area's start; the gate is 7.5 ahead. It goes round the course first.
 void enterGate() {
+  goRoundTheCourse();
   moveScooter(0, 0, -7.5f);
 }
 void leaveGate() {
@@ -157,6 +176,29 @@ TEST_F(RaceTest, APassWithinThreeSecondsOfTheFirstDoesNotCount) {
   enterGate();
   EXPECT_EQ(frameAt(t_ = 14).rfind("Total time: 0:14:0\n", 0), 0u);
   EXPECT_TRUE(raceClock().finished);
+}
+
+TEST_F(RaceTest, PassesWithoutALapBetweenThemDoNotCount) {
+  std::ofstream(tree_.recordPath()) << "0:0:0";
+  frameAt(t_ = 0);
+  // Into the gate and out again, each time long after the lap sign's three seconds, never round the course.
+  for (double pass : {4.0, 8.0, 12.0, 16.0}) {
+    waitUntil(pass);
+    moveScooter(0, 0, -7.5f);
+    EXPECT_EQ(frameAt(t_ = pass), "") << pass;
+    leaveGate();
+  }
+  EXPECT_EQ(raceClock().laps, 0);
+  EXPECT_FALSE(raceClock().finished);
+  waitUntil(20);
+  enterGate();
+  EXPECT_EQ(frameAt(t_ = 20), "Lap Time: 0:20:0\n");
+  leaveGate();
+  waitUntil(24);
+  moveScooter(0, 0, -7.5f);
+  EXPECT_EQ(frameAt(t_ = 24), "") << "the second lap was not driven";
+  std::ifstream in(tree_.recordPath());
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "0:0:0");
 }
 
 TEST_F(RaceTest, TheLapSignShowsSlightlyMoreThanThreeSeconds) {
