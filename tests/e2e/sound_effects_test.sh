@@ -7,8 +7,9 @@
 #
 # Each event gets a tiny course of its own (tests/fixtures/sound) with the shipped scooter: a bare
 # floor without a ceiling, so that a flip ends upside down over nothing and the scooter falls up to
-# the scream; an obstacle straight ahead; a finish sheet under the start, which the race counts at
-# once and again when the lap sign's three seconds are over. The music is off, so only effects play.
+# the scream; an obstacle straight ahead; a finish sheet under the start of a small round pad of
+# floor, where two circles are two laps. The music is off, so only effects play, and the engine while
+# the scooter drives.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/sound_lib.sh"
 
@@ -131,32 +132,49 @@ crash_into_obstacle() {
   echo "explosion heard at $bangs s (key at $pressed s)"
 }
 
-# The finish sheet under the start: a lap at once, the race ends after the lap sign's three seconds
-# with one chime and its echoes; before it nothing sounds.
+# The finish sheet under the start of a pad: a little speed, then D held, and the scooter circles round
+# the pad's middle and through the sheet once a round; the second round ends the race with one chime and
+# its echoes. Before the forward key nothing sounds, then only the engine, which the finish silences.
 finish_the_race() {
-  make_course boden_gerade=floor finish=gate
+  make_course boden_gerade=pad boden_kurve_klein=pad boden_kurve_gross=pad boden_uebergang=pad finish=gate
   start_on_course
+  sleep 1
+  local pressed finished
+  pressed=$(wave_now)
+  # 1 s of W gives a speed of about 0.06: circles of about 4 units' radius, 6 s a round.
+  hold_key "$WINDOW_ID" w 1
+  xdotool keydown --window "$WINDOW_ID" d
   wait_output "Total time: "
-  local finished
   finished=$(wave_now)
+  xdotool keyup --window "$WINDOW_ID" d
   sleep 6
   stop_game
   probe "$WINDOW" "$CHIME_BAND"
-  grep -q "^Lap Time: 0:0:" "$WORK/out.txt" || fail "no lap at the start: $(cat "$WORK/out.txt")"
-  # The second pass counts once the lap sign's timer is past 3 s: a frame or so after that.
-  grep -q "^Total time: 0:[34]:" "$WORK/out.txt" || fail "the race did not end after 3 s: $(cat "$WORK/out.txt")"
+  # A round takes about 6 s: the first lap counts after one, the race ends one later, not with the lap
+  # sign's three seconds.
+  local lap total
+  lap=$(awk -F '[: ]' '/^Lap Time: / { print $4 * 60 + $5 + $6 / 100 }' "$WORK/out.txt")
+  total=$(awk -F '[: ]' '/^Total time: / { print $4 * 60 + $5 + $6 / 100 }' "$WORK/out.txt")
+  [ -n "$lap" ] || fail "no lap: $(cat "$WORK/out.txt")"
+  check "$lap >= 7 && $total - $lap >= 5" "a lap at $lap s and the race ended at $total s: $(cat "$WORK/out.txt")"
 
-  effect_after 0
-  check "$EFFECT_START >= $RACE_START + 2.5 && $EFFECT_START <= $finished + 0.5" \
-    "the chime at $EFFECT_START s, the race began at $RACE_START s and ended by $finished s"
+  check "$(measure max 2 "$RACE_START" "$pressed - $WINDOW") < $SILENT" \
+    "sound before the forward key: $(measure max 2 "$RACE_START" "$pressed - $WINDOW")"
+  # The chime begins on its C6 at the finish, where the engine stops; it ends in silence.
+  EFFECT_START=$(awk -v a="$pressed" '$1 >= a && $5 > 0.005 && $4 >= 1030 && $4 <= 1060 { print $1; exit }' "$PROBE")
+  [ -n "$EFFECT_START" ] || fail "no chime after the forward key at $pressed s"
+  EFFECT_END=$(awk -v a="$EFFECT_START" -v t="$SILENT" '$1 > a && $2 < t { print $1; exit }' "$PROBE")
+  [ -n "$EFFECT_END" ] || fail "the sound from $EFFECT_START s never ended"
+  check "$EFFECT_START >= $pressed + 8 && $EFFECT_START <= $finished + 0.5" \
+    "the chime at $EFFECT_START s, the forward key at $pressed s, the race ended by $finished s"
+  check "$(measure min 2 "$pressed + 1" "$EFFECT_START - $WINDOW") > $SILENT" "the engine fell silent before the finish"
   check "$EFFECT_END - $EFFECT_START >= 3 && $EFFECT_END - $EFFECT_START <= 5" \
     "the chime lasted $EFFECT_START..$EFFECT_END s, the file 4.5 s"
-  local low high
-  low=$(awk -v a="$EFFECT_START" '$1 >= a && $1 < a + 0.15 && $5 > 0.005 && $4 >= 1030 && $4 <= 1060' "$PROBE" | wc -l)
+  local high
   high=$(awk -v a="$EFFECT_START" '$1 >= a + 0.5 && $1 < a + 1.5 && $4 >= 2075 && $4 <= 2110' "$PROBE" | wc -l)
-  [ "$low" -ge 1 ] && [ "$high" -ge 10 ] || fail "not the chime from C6 up to C7: $(head -40 "$PROBE")"
+  [ "$high" -ge 10 ] || fail "not the chime from C6 up to C7: $(head -40 "$PROBE")"
   [ -z "$(onsets 2 "$HEARD" "$EFFECT_END" 1e9)" ] || fail "a sound after the chime: $(onsets 2 "$HEARD" "$EFFECT_END" 1e9)"
-  echo "finish chime heard $EFFECT_START..$EFFECT_END s (race ended by $finished s)"
+  echo "finish chime heard $EFFECT_START..$EFFECT_END s (forward key at $pressed s, race ended by $finished s)"
 }
 
 flip_then_fall
