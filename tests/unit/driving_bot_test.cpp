@@ -1,8 +1,9 @@
 // Guards against a game that cannot be won: a course with a spot the scooter cannot pass, a gap it cannot
 // cross, a floor test that drops it through the road, a flip that does not land, a finish gate that
-// does not count the laps, and a record that a slower race overwrites. A bot drives the shipped course
-// through the same key path as a player (injected GLFW key states, frame after frame of Scene::update)
-// and must finish two laps without a crash, twice: the second, slower race must leave the record alone.
+// does not count the laps or counts a shuttle through it as laps, and a record that a slower race
+// overwrites. A bot drives the shipped course through the same key path as a player (injected GLFW key
+// states, frame after frame of Scene::update) and must finish two laps without a crash, twice: the
+// second, slower race must leave the record alone.
 #include "support/driving_bot.h"
 
 #include <gtest/gtest.h>
@@ -280,9 +281,8 @@ TEST_F(DrivingBotTest, BackAndForthThroughTheGateCountsNoLapButTheLapsAfterItDo)
   RaceResult shuttling = race(shuttle, kFrame, kRounds * static_cast<long>(shuttle.pointsPerLap()));
   ASSERT_FALSE(shuttling.crashed) << describe(shuttling, shuttle);
   EXPECT_GE(shuttling.gateCrossings, 2 * kRounds) << describe(shuttling, shuttle);
-  EXPECT_GT(shuttling.frames * kFrame / shuttling.gateCrossings, 3.0)
-      << "crossings further apart than the lap "
-         "sign's seconds";
+  // Further apart than the lap sign's three seconds, which would hide a counted pass.
+  EXPECT_GT(shuttling.frames * kFrame / shuttling.gateCrossings, 3.0);
   EXPECT_EQ(shuttling.output, "");
   EXPECT_FALSE(world().clock.finished);
   EXPECT_EQ(world().clock.laps, 0);
@@ -290,7 +290,7 @@ TEST_F(DrivingBotTest, BackAndForthThroughTheGateCountsNoLapButTheLapsAfterItDo)
   std::printf("shuttling: %d gate crossings in %.1f s, nothing counted\n", shuttling.gateCrossings,
               shuttling.frames * kFrame);
 
-  // The shuttle ends at the start, as the course's own line begins.
+  // The shuttle ends beside the start, where the course's own line begins.
   driving_bot::DrivingBot driver(driving_bot::readCoursePath(shipped("models") + "course_path.txt"));
   RaceResult laps = race(driver);
   ASSERT_TRUE(laps.finished) << describe(laps, driver);
