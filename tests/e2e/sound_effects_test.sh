@@ -7,8 +7,8 @@
 #
 # Each event gets a tiny course of its own (tests/fixtures/sound) with the shipped scooter: a bare
 # floor without a ceiling, so that a flip ends upside down over nothing and the scooter falls up to
-# the scream; an obstacle straight ahead; a finish sheet under the start of a small round pad of
-# floor, where two circles are two laps. The music is off, so only effects play, and the engine while
+# the scream; an obstacle straight ahead; a wide pad of floor under a finish sheet, round whose middle
+# the scooter spirals for its two laps. The music is off, so only effects play, and the engine while
 # the scooter drives.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/sound_lib.sh"
@@ -132,41 +132,40 @@ crash_into_obstacle() {
   echo "explosion heard at $bangs s (key at $pressed s)"
 }
 
-# The finish sheet under the start of a pad: a little speed, then D held, and the scooter circles round
-# the pad's middle and through the sheet once a round; the second round ends the race with one chime and
-# its echoes. Before the forward key nothing sounds, then only the engine, which the finish silences.
+# A pad of floor with the finish sheet over all of it: W and D held from the start, and the scooter
+# spirals outwards round the pad's middle; each time it has gone far enough round, it is in the gate, and
+# the second such pass ends the race with one chime and its echoes. Before the keys nothing sounds, then
+# only the engine, which the finish silences.
 finish_the_race() {
   make_course boden_gerade=pad boden_kurve_klein=pad boden_kurve_gross=pad boden_uebergang=pad finish=gate
   start_on_course
   sleep 1
-  local pressed finished
+  local pressed finished lap total
   pressed=$(wave_now)
-  # 1 s of W gives a speed of about 0.06: circles of about 4 units' radius, 6 s a round.
-  hold_key "$WINDOW_ID" w 1
-  xdotool keydown --window "$WINDOW_ID" d
+  # Both keys at once: the spiral's shape depends on neither the frame rate nor when a key was seen.
+  xdotool keydown --window "$WINDOW_ID" w d
   wait_output "Total time: "
   finished=$(wave_now)
-  xdotool keyup --window "$WINDOW_ID" d
+  xdotool keyup --window "$WINDOW_ID" w d
   sleep 6
   stop_game
   probe "$WINDOW" "$CHIME_BAND"
-  # A round takes about 6 s: the first lap counts after one, the race ends one later, not with the lap
-  # sign's three seconds.
-  local lap total
+  # The first pass counts after about half a round; the race ends one later, past the lap sign's seconds.
   lap=$(awk -F '[: ]' '/^Lap Time: / { print $4 * 60 + $5 + $6 / 100 }' "$WORK/out.txt")
   total=$(awk -F '[: ]' '/^Total time: / { print $4 * 60 + $5 + $6 / 100 }' "$WORK/out.txt")
   [ -n "$lap" ] || fail "no lap: $(cat "$WORK/out.txt")"
-  check "$lap >= 7 && $total - $lap >= 5" "a lap at $lap s and the race ended at $total s: $(cat "$WORK/out.txt")"
+  check "$lap >= 1 && $total - $lap >= 3" "a lap at $lap s and the race ended at $total s: $(cat "$WORK/out.txt")"
 
   check "$(measure max 2 "$RACE_START" "$pressed - $WINDOW") < $SILENT" \
-    "sound before the forward key: $(measure max 2 "$RACE_START" "$pressed - $WINDOW")"
-  # The chime begins on its C6 at the finish, where the engine stops; it ends in silence.
-  EFFECT_START=$(awk -v a="$pressed" '$1 >= a && $5 > 0.005 && $4 >= 1030 && $4 <= 1060 { print $1; exit }' "$PROBE")
-  [ -n "$EFFECT_START" ] || fail "no chime after the forward key at $pressed s"
+    "sound before the keys: $(measure max 2 "$RACE_START" "$pressed - $WINDOW")"
+  # The chime begins on its C6 at the finish, where the engine stops, and ends in silence. The engine
+  # sounds near 120 Hz, with less than 0.01 of it in the chime's band.
+  EFFECT_START=$(awk -v a="$pressed" '$1 >= a && $3 >= 1030 && $3 <= 1060 && $5 > 0.05 { print $1; exit }' "$PROBE")
+  [ -n "$EFFECT_START" ] || fail "no chime after the keys at $pressed s"
   EFFECT_END=$(awk -v a="$EFFECT_START" -v t="$SILENT" '$1 > a && $2 < t { print $1; exit }' "$PROBE")
   [ -n "$EFFECT_END" ] || fail "the sound from $EFFECT_START s never ended"
-  check "$EFFECT_START >= $pressed + 8 && $EFFECT_START <= $finished + 0.5" \
-    "the chime at $EFFECT_START s, the forward key at $pressed s, the race ended by $finished s"
+  check "$EFFECT_START >= $pressed + 3 && $EFFECT_START <= $finished + 0.5" \
+    "the chime at $EFFECT_START s, the keys at $pressed s, the race ended by $finished s"
   check "$(measure min 2 "$pressed + 1" "$EFFECT_START - $WINDOW") > $SILENT" "the engine fell silent before the finish"
   check "$EFFECT_END - $EFFECT_START >= 3 && $EFFECT_END - $EFFECT_START <= 5" \
     "the chime lasted $EFFECT_START..$EFFECT_END s, the file 4.5 s"
@@ -174,7 +173,7 @@ finish_the_race() {
   high=$(awk -v a="$EFFECT_START" '$1 >= a + 0.5 && $1 < a + 1.5 && $4 >= 2075 && $4 <= 2110' "$PROBE" | wc -l)
   [ "$high" -ge 10 ] || fail "not the chime from C6 up to C7: $(head -40 "$PROBE")"
   [ -z "$(onsets 2 "$HEARD" "$EFFECT_END" 1e9)" ] || fail "a sound after the chime: $(onsets 2 "$HEARD" "$EFFECT_END" 1e9)"
-  echo "finish chime heard $EFFECT_START..$EFFECT_END s (forward key at $pressed s, race ended by $finished s)"
+  echo "finish chime heard $EFFECT_START..$EFFECT_END s (keys at $pressed s, race ended by $finished s; lap $lap s, total $total s)"
 }
 
 flip_then_fall
