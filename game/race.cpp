@@ -1,6 +1,7 @@
 #include "game/race.h"
 
 #include <cstdio>
+#include <string>
 
 #include "audio/sound.h"
 #include "game/frame_clock.h"
@@ -62,10 +63,11 @@ bool keepRecord(FrameClock& clock, float t, const RaceTime& total) {
   // A stored time of zero or less is no record at all: it could never be beaten.
   if (t < old || old <= 0) {
     clock.newRecord = true;
-    if (writeRecordFile(kRecordPath, total))
+    std::string error;
+    if (writeRecordFile(kRecordPath, total, error))
       std::printf("NEW RECORD! Time has been saved to 'record.txt'");
     else
-      std::printf("The new record could not be saved: %s is unchanged\n", kRecordPath);
+      std::printf("The new record could not be saved: %s is unchanged (%s)\n", kRecordPath, error.c_str());
   }
   return true;
 }
