@@ -18,7 +18,7 @@ int main() {
 
   // Main loop: one frame, one update, until the window system closes the window.
   FrameClock& clock = *renderer->frameClock;
-  while (glfw2::glfwGetWindowParam(glfw2::GLFW_OPENED)) {
+  while (glfw2::glfwGetWindowParam(glfw2::param::opened)) {
     renderer->renderFrame();
     renderer->scene->update(clock, renderer->width, renderer->height);
     // Until the first driving frame there is no vehicle to follow; the blur keeps its last strength.

@@ -24,7 +24,7 @@ constexpr float kMouseLookDegrees = 30.0f;  // per whole window of pointer offse
 constexpr float kMusicVolume = 0.4f;
 
 bool held(int key) {
-  return glfwGetKey(key) == GLFW_PRESS;
+  return glfwGetKey(key) == action::press;
 }
 
 // A command runs once, in the first frame after its key is let go.
@@ -47,7 +47,7 @@ void driveWithKeys(PlayerVehicle& vehicle) {
     vehicle.brake();
   else if (!vehicle.brakeSound->getIsPaused())
     vehicle.brakeSound->setIsPaused(true);
-  if (held(GLFW_KEY_SPACE)) vehicle.startFlip();
+  if (held(key::space)) vehicle.startFlip();
 }
 
 // False when the record file was missing at the finish: the rest of the frame's update is skipped.
@@ -143,25 +143,25 @@ void toggleFreeCamera(Scene& scene, FrameClock& clock) {
 
 void commandKeys(Scene& scene, FrameClock& clock) {
   Config& cfg = config();
-  if (released(clock, kKeyF2, GLFW_KEY_F2)) clock.showFps = !clock.showFps;
-  if (released(clock, kKeyF3, GLFW_KEY_F3)) toggleWireframe();
-  if (released(clock, kKeyF4, GLFW_KEY_F4)) {
+  if (released(clock, kKeyF2, key::f2)) clock.showFps = !clock.showFps;
+  if (released(clock, kKeyF3, key::f3)) toggleWireframe();
+  if (released(clock, kKeyF4, key::f4)) {
     cfg.magFilterSwitch = !cfg.magFilterSwitch;
     std::printf(cfg.magFilterSwitch ? "texture filtering mode: nearest neighbor\n"
                                     : "texture filtering mode: linear\n");
   }
-  if (released(clock, kKeyF5, GLFW_KEY_F5)) cycleMipmapMode();
-  if (released(clock, kKeyF8, GLFW_KEY_F8)) {
+  if (released(clock, kKeyF5, key::f5)) cycleMipmapMode();
+  if (released(clock, kKeyF8, key::f8)) {
     cfg.shadowSwitch = !cfg.shadowSwitch;
     std::printf(cfg.shadowSwitch ? "Non-functioning shadows on (TEST)\n" : "Non-functioning shadows off\n");
   }
-  if (released(clock, kKeyF9, GLFW_KEY_F9)) toggleTransparency();
-  if (released(clock, kKeyF10, GLFW_KEY_F10)) {
+  if (released(clock, kKeyF9, key::f9)) toggleTransparency();
+  if (released(clock, kKeyF10, key::f10)) {
     cfg.bloom = !cfg.bloom;
     std::printf(cfg.bloom ? "bloom on\n" : "bloom off\n");
   }
-  if (released(clock, kKeyF11, GLFW_KEY_F11)) toggleMusic(scene);
-  if (released(clock, kKeyF12, GLFW_KEY_F12)) toggleFreeCamera(scene, clock);
+  if (released(clock, kKeyF11, key::f11)) toggleMusic(scene);
+  if (released(clock, kKeyF12, key::f12)) toggleFreeCamera(scene, clock);
 }
 
 }  // namespace
@@ -169,8 +169,8 @@ void commandKeys(Scene& scene, FrameClock& clock) {
 void Scene::update(FrameClock& clock, int width, int height) {
   Config& cfg = config();
   clock.frameTime = static_cast<float>(glfwGetTime()) - clock.lastTime;
-  if (held(GLFW_KEY_ESC)) cfg.mouseLook = false;
-  if (glfwGetMouseButton(GLFW_MOUSE_BUTTON_LEFT) == GLFW_PRESS) cfg.mouseLook = true;
+  if (held(key::esc)) cfg.mouseLook = false;
+  if (glfwGetMouseButton(mouse::left) == action::press) cfg.mouseLook = true;
   if (cfg.freeCamera) {
     freeCameraStep(*camera, width, height);
   } else {

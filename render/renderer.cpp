@@ -79,10 +79,10 @@ bool Renderer::openWindow() {
     std::printf("Could not initialise GLFW: no display to open the window on\n");
     return false;
   }
-  glfw2::glfwOpenWindowHint(glfw2::GLFW_OPENGL_VERSION_MAJOR, 3);
-  glfw2::glfwOpenWindowHint(glfw2::GLFW_OPENGL_VERSION_MINOR, 2);
-  glfw2::glfwOpenWindowHint(glfw2::GLFW_OPENGL_PROFILE, glfw2::GLFW_OPENGL_CORE_PROFILE);
-  if (!glfw2::glfwOpenWindow(width, height, 0, 0, 0, 0, 24, 8, glfw2::GLFW_WINDOW)) {
+  glfw2::glfwOpenWindowHint(glfw2::hint::openglVersionMajor, 3);
+  glfw2::glfwOpenWindowHint(glfw2::hint::openglVersionMinor, 2);
+  glfw2::glfwOpenWindowHint(glfw2::hint::openglProfile, glfw2::profile::core);
+  if (!glfw2::glfwOpenWindow(width, height, 0, 0, 0, 0, 24, 8, glfw2::mode::window)) {
     std::printf("Could not open a %d x %d window with an OpenGL 3.2 core context\n", width, height);
     return false;
   }

@@ -9,6 +9,7 @@ namespace {
 struct WindowState {
   GLFWwindow* window = nullptr;
   void (*beforeSwap)() = nullptr;
+  void (*windowHintSpy)(int glfw3Hint, int value) = nullptr;
   int versionMajor = 1;
   int versionMinor = 0;
   int profile = 0;
@@ -20,41 +21,66 @@ WindowState& state() {
   return s;
 }
 
-// GLFW 2.7 special key codes (257 and up) to GLFW 3 key codes; printable keys share their codes.
-int toGlfw3Key(int key) {
-  if (key < 256) return key;
-  if (key == 257) return GLFW_KEY_ESCAPE;
-  if (key >= 258 && key <= 282) return GLFW_KEY_F1 + (key - 258);  // F1..F25
-  switch (key) {
-    case 283:
-      return GLFW_KEY_UP;
-    case 284:
-      return GLFW_KEY_DOWN;
-    case 285:
-      return GLFW_KEY_LEFT;
-    case 286:
-      return GLFW_KEY_RIGHT;
-    case 287:
-      return GLFW_KEY_LEFT_SHIFT;
-    case 288:
-      return GLFW_KEY_RIGHT_SHIFT;
-    case 289:
-      return GLFW_KEY_LEFT_CONTROL;
-    case 290:
-      return GLFW_KEY_RIGHT_CONTROL;
-    case 291:
-      return GLFW_KEY_LEFT_ALT;
-    case 292:
-      return GLFW_KEY_RIGHT_ALT;
-    case 293:
-      return GLFW_KEY_TAB;
-    case 294:
-      return GLFW_KEY_ENTER;
-    case 295:
-      return GLFW_KEY_BACKSPACE;
-    default:
-      return GLFW_KEY_UNKNOWN;
-  }
+bool isKeyCode(int code) {
+  return code >= 0 && code <= key::last;
+}
+
+bool isMouseButton(int button) {
+  return button >= 0 && button <= mouse::last;
+}
+
+// 2.7's special keys from key::esc on, in 2.7's order, as GLFW 3 names them. Printable keys share their
+// codes between the two versions.
+constexpr int kSpecialKeys[] = {
+    GLFW_KEY_ESCAPE,       GLFW_KEY_F1,
+    GLFW_KEY_F2,           GLFW_KEY_F3,
+    GLFW_KEY_F4,           GLFW_KEY_F5,
+    GLFW_KEY_F6,           GLFW_KEY_F7,
+    GLFW_KEY_F8,           GLFW_KEY_F9,
+    GLFW_KEY_F10,          GLFW_KEY_F11,
+    GLFW_KEY_F12,          GLFW_KEY_F13,
+    GLFW_KEY_F14,          GLFW_KEY_F15,
+    GLFW_KEY_F16,          GLFW_KEY_F17,
+    GLFW_KEY_F18,          GLFW_KEY_F19,
+    GLFW_KEY_F20,          GLFW_KEY_F21,
+    GLFW_KEY_F22,          GLFW_KEY_F23,
+    GLFW_KEY_F24,          GLFW_KEY_F25,
+    GLFW_KEY_UP,           GLFW_KEY_DOWN,
+    GLFW_KEY_LEFT,         GLFW_KEY_RIGHT,
+    GLFW_KEY_LEFT_SHIFT,   GLFW_KEY_RIGHT_SHIFT,
+    GLFW_KEY_LEFT_CONTROL, GLFW_KEY_RIGHT_CONTROL,
+    GLFW_KEY_LEFT_ALT,     GLFW_KEY_RIGHT_ALT,
+    GLFW_KEY_TAB,          GLFW_KEY_ENTER,
+    GLFW_KEY_BACKSPACE,    GLFW_KEY_INSERT,
+    GLFW_KEY_DELETE,       GLFW_KEY_PAGE_UP,
+    GLFW_KEY_PAGE_DOWN,    GLFW_KEY_HOME,
+    GLFW_KEY_END,          GLFW_KEY_KP_0,
+    GLFW_KEY_KP_1,         GLFW_KEY_KP_2,
+    GLFW_KEY_KP_3,         GLFW_KEY_KP_4,
+    GLFW_KEY_KP_5,         GLFW_KEY_KP_6,
+    GLFW_KEY_KP_7,         GLFW_KEY_KP_8,
+    GLFW_KEY_KP_9,         GLFW_KEY_KP_DIVIDE,
+    GLFW_KEY_KP_MULTIPLY,  GLFW_KEY_KP_SUBTRACT,
+    GLFW_KEY_KP_ADD,       GLFW_KEY_KP_DECIMAL,
+    GLFW_KEY_KP_EQUAL,     GLFW_KEY_KP_ENTER,
+    GLFW_KEY_NUM_LOCK,     GLFW_KEY_CAPS_LOCK,
+    GLFW_KEY_SCROLL_LOCK,  GLFW_KEY_PAUSE,
+    GLFW_KEY_LEFT_SUPER,   GLFW_KEY_RIGHT_SUPER,
+    GLFW_KEY_MENU,
+};
+static_assert(sizeof(kSpecialKeys) / sizeof(kSpecialKeys[0]) == key::last - key::esc + 1,
+              "one GLFW 3 key for every 2.7 special key");
+
+int toGlfw3Key(int code) {
+  if (code >= GLFW_KEY_SPACE && code < key::special) return code;
+  if (code >= key::esc && code <= key::last) return kSpecialKeys[code - key::esc];
+  return GLFW_KEY_UNKNOWN;
+}
+
+// Every GLFW 3 window hint goes through here, so that a test can see what reached GLFW.
+void sendWindowHint(int glfw3Hint, int value) {
+  ::glfwWindowHint(glfw3Hint, value);
+  if (state().windowHintSpy) state().windowHintSpy(glfw3Hint, value);
 }
 
 }  // namespace
@@ -63,12 +89,12 @@ int glfwInit() {
   return ::glfwInit() == GLFW_TRUE ? 1 : 0;
 }
 
-void glfwOpenWindowHint(int target, int hint) {
+void glfwOpenWindowHint(int target, int value) {
   WindowState& s = state();
-  if (target == GLFW_OPENGL_VERSION_MAJOR) s.versionMajor = hint;
-  if (target == GLFW_OPENGL_VERSION_MINOR) s.versionMinor = hint;
-  if (target == GLFW_OPENGL_PROFILE) s.profile = hint;
-  if (target == GLFW_OPENGL_FORWARD_COMPAT) s.forwardCompat = hint != 0;
+  if (target == hint::openglVersionMajor) s.versionMajor = value;
+  if (target == hint::openglVersionMinor) s.versionMinor = value;
+  if (target == hint::openglProfile) s.profile = value;
+  if (target == hint::openglForwardCompat) s.forwardCompat = value != 0;
 }
 
 int glfwOpenWindow(int width, int height, int redbits, int greenbits, int bluebits, int alphabits,
@@ -78,19 +104,19 @@ int glfwOpenWindow(int width, int height, int redbits, int greenbits, int bluebi
   // 0 bits means "no preference" in 2.7; GLFW 3 says that with GLFW_DONT_CARE.
   auto bits = [](int n) { return n > 0 ? n : GLFW_DONT_CARE; };
   ::glfwDefaultWindowHints();
-  ::glfwWindowHint(GLFW_RED_BITS, bits(redbits));
-  ::glfwWindowHint(GLFW_GREEN_BITS, bits(greenbits));
-  ::glfwWindowHint(GLFW_BLUE_BITS, bits(bluebits));
-  ::glfwWindowHint(GLFW_ALPHA_BITS, bits(alphabits));
-  ::glfwWindowHint(GLFW_DEPTH_BITS, bits(depthbits));
-  ::glfwWindowHint(GLFW_STENCIL_BITS, bits(stencilbits));
-  ::glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, s.versionMajor);
-  ::glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, s.versionMinor);
-  if (s.profile == 0x00050001) ::glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-  if (s.profile == 0x00050002) ::glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_COMPAT_PROFILE);
-  if (s.forwardCompat) ::glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-  ::glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
-  GLFWmonitor* monitor = mode == 0x00010002 ? ::glfwGetPrimaryMonitor() : nullptr;
+  sendWindowHint(GLFW_RED_BITS, bits(redbits));
+  sendWindowHint(GLFW_GREEN_BITS, bits(greenbits));
+  sendWindowHint(GLFW_BLUE_BITS, bits(bluebits));
+  sendWindowHint(GLFW_ALPHA_BITS, bits(alphabits));
+  sendWindowHint(GLFW_DEPTH_BITS, bits(depthbits));
+  sendWindowHint(GLFW_STENCIL_BITS, bits(stencilbits));
+  sendWindowHint(GLFW_CONTEXT_VERSION_MAJOR, s.versionMajor);
+  sendWindowHint(GLFW_CONTEXT_VERSION_MINOR, s.versionMinor);
+  if (s.profile == profile::core) sendWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+  if (s.profile == profile::compat) sendWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_COMPAT_PROFILE);
+  if (s.forwardCompat) sendWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+  sendWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+  GLFWmonitor* monitor = mode == glfw2::mode::fullscreen ? ::glfwGetPrimaryMonitor() : nullptr;
   // GLFW 3 needs a title; 2.7 gave every window a default one too.
   s.window = ::glfwCreateWindow(width, height, "Harrowquill", monitor, nullptr);
   if (!s.window) return 0;
@@ -100,7 +126,7 @@ int glfwOpenWindow(int width, int height, int redbits, int greenbits, int bluebi
 
 int glfwGetWindowParam(int param) {
   const WindowState& s = state();
-  if (param == 0x00020001) return s.window && !::glfwWindowShouldClose(s.window) ? 1 : 0;
+  if (param == param::opened) return s.window && !::glfwWindowShouldClose(s.window) ? 1 : 0;
   return 0;
 }
 
@@ -115,19 +141,19 @@ void glfwSwapBuffers() {
   ::glfwPollEvents();
 }
 
-int glfwGetKey(int key) {
+int glfwGetKey(int code) {
   const InjectedInput& in = injectedInput();
-  if (in.active) return key >= 0 && key <= GLFW_KEY_LAST && in.keys[key] ? 1 : 0;
-  int key3 = toGlfw3Key(key);
-  if (!state().window || key3 == GLFW_KEY_UNKNOWN) return 0;
-  return ::glfwGetKey(state().window, key3) == GLFW_PRESS ? 1 : 0;
+  if (in.active) return isKeyCode(code) && in.keys[code] ? action::press : action::release;
+  const int key3 = toGlfw3Key(code);
+  if (!state().window || key3 == GLFW_KEY_UNKNOWN) return action::release;
+  return ::glfwGetKey(state().window, key3) == GLFW_PRESS ? action::press : action::release;
 }
 
 int glfwGetMouseButton(int button) {
   const InjectedInput& in = injectedInput();
-  if (in.active) return button >= 0 && button <= GLFW_MOUSE_BUTTON_LAST && in.mouseButtons[button] ? 1 : 0;
-  if (!state().window || button < 0 || button > GLFW_MOUSE_BUTTON_LAST) return 0;
-  return ::glfwGetMouseButton(state().window, button) == GLFW_PRESS ? 1 : 0;
+  if (in.active) return isMouseButton(button) && in.mouseButtons[button] ? action::press : action::release;
+  if (!state().window || !isMouseButton(button)) return action::release;
+  return ::glfwGetMouseButton(state().window, button) == GLFW_PRESS ? action::press : action::release;
 }
 
 void glfwGetMousePos(int* xpos, int* ypos) {
@@ -173,16 +199,16 @@ InjectedInput& injectedInput() {
   return input;
 }
 
-void injectKey(int key, bool held) {
+void injectKey(int code, bool held) {
   InjectedInput& in = injectedInput();
   in.active = true;
-  if (key >= 0 && key <= GLFW_KEY_LAST) in.keys[key] = held;
+  if (isKeyCode(code)) in.keys[code] = held;
 }
 
 void injectMouseButton(int button, bool held) {
   InjectedInput& in = injectedInput();
   in.active = true;
-  if (button >= 0 && button <= GLFW_MOUSE_BUTTON_LAST) in.mouseButtons[button] = held;
+  if (isMouseButton(button)) in.mouseButtons[button] = held;
 }
 
 void injectTime(double seconds) {
@@ -197,6 +223,10 @@ void stopInjecting() {
 
 void setBeforeSwap(void (*callback)()) {
   state().beforeSwap = callback;
+}
+
+void setWindowHintSpy(void (*spy)(int glfw3Hint, int value)) {
+  state().windowHintSpy = spy;
 }
 
 }  // namespace glfw2

@@ -5,54 +5,79 @@
 
 namespace glfw2 {
 
-constexpr int GLFW_KEY_SPACE = 32;
-constexpr int GLFW_KEY_SPECIAL = 256;
-constexpr int GLFW_KEY_ESC = 257;
-constexpr int GLFW_KEY_F1 = 258;
-constexpr int GLFW_KEY_F2 = 259;
-constexpr int GLFW_KEY_F3 = 260;
-constexpr int GLFW_KEY_F4 = 261;
-constexpr int GLFW_KEY_F5 = 262;
-constexpr int GLFW_KEY_F6 = 263;
-constexpr int GLFW_KEY_F7 = 264;
-constexpr int GLFW_KEY_F8 = 265;
-constexpr int GLFW_KEY_F9 = 266;
-constexpr int GLFW_KEY_F10 = 267;
-constexpr int GLFW_KEY_F11 = 268;
-constexpr int GLFW_KEY_F12 = 269;
-constexpr int GLFW_KEY_LAST = 325;
+// The layer's constants carry 2.7's values under names of their own: this layer's source includes GLFW 3's
+// header, whose macros would silently replace any constant spelled the GLFW way.
 
-constexpr int GLFW_MOUSE_BUTTON_LEFT = 0;
-constexpr int GLFW_MOUSE_BUTTON_RIGHT = 1;
-constexpr int GLFW_MOUSE_BUTTON_MIDDLE = 2;
-constexpr int GLFW_MOUSE_BUTTON_LAST = 7;
+// Key codes of 2.7. Printable keys are their upper-case characters ('W', '1'); these are the others.
+namespace key {
+constexpr int space = 32;
+constexpr int special = 256;  // first of the special keys
+constexpr int esc = 257;
+constexpr int f1 = 258;
+constexpr int f2 = 259;
+constexpr int f3 = 260;
+constexpr int f4 = 261;
+constexpr int f5 = 262;
+constexpr int f6 = 263;
+constexpr int f7 = 264;
+constexpr int f8 = 265;
+constexpr int f9 = 266;
+constexpr int f10 = 267;
+constexpr int f11 = 268;
+constexpr int f12 = 269;
+constexpr int last = 325;  // the menu key; no 2.7 key code is higher
+}  // namespace key
 
-constexpr int GLFW_RELEASE = 0;
-constexpr int GLFW_PRESS = 1;
+namespace mouse {
+constexpr int left = 0;
+constexpr int right = 1;
+constexpr int middle = 2;
+constexpr int last = 7;
+}  // namespace mouse
 
-constexpr int GLFW_WINDOW = 0x00010001;
-constexpr int GLFW_FULLSCREEN = 0x00010002;
-constexpr int GLFW_OPENED = 0x00020001;
+// What glfwGetKey and glfwGetMouseButton answer.
+namespace action {
+constexpr int release = 0;
+constexpr int press = 1;
+}  // namespace action
 
-constexpr int GLFW_OPENGL_VERSION_MAJOR = 0x00020014;
-constexpr int GLFW_OPENGL_VERSION_MINOR = 0x00020015;
-constexpr int GLFW_OPENGL_FORWARD_COMPAT = 0x00020016;
-constexpr int GLFW_OPENGL_DEBUG_CONTEXT = 0x00020017;
-constexpr int GLFW_OPENGL_PROFILE = 0x00020018;
-constexpr int GLFW_OPENGL_CORE_PROFILE = 0x00050001;
-constexpr int GLFW_OPENGL_COMPAT_PROFILE = 0x00050002;
+// The last argument of glfwOpenWindow.
+namespace mode {
+constexpr int window = 0x00010001;
+constexpr int fullscreen = 0x00010002;
+}  // namespace mode
+
+// glfwGetWindowParam's parameters.
+namespace param {
+constexpr int opened = 0x00020001;
+}  // namespace param
+
+// glfwOpenWindowHint's targets, and the values of hint::openglProfile.
+namespace hint {
+constexpr int openglVersionMajor = 0x00020014;
+constexpr int openglVersionMinor = 0x00020015;
+constexpr int openglForwardCompat = 0x00020016;
+constexpr int openglDebugContext = 0x00020017;
+constexpr int openglProfile = 0x00020018;
+}  // namespace hint
+
+namespace profile {
+constexpr int core = 0x00050001;
+constexpr int compat = 0x00050002;
+}  // namespace profile
 
 int glfwInit();
-void glfwOpenWindowHint(int target, int hint);
+void glfwOpenWindowHint(int target, int value);
 // Returns 1 when the window and its context exist, 0 otherwise.
 int glfwOpenWindow(int width, int height, int redbits, int greenbits, int bluebits, int alphabits,
                    int depthbits, int stencilbits, int mode);
-// GLFW_OPENED is 1 from glfwOpenWindow until the window system asks the window to close.
+// param::opened is 1 from glfwOpenWindow until the window system asks the window to close.
 int glfwGetWindowParam(int param);
 void* glfwGetProcAddress(const char* procname);
 // Presents the back buffer, then processes pending window and input events.
 void glfwSwapBuffers();
-int glfwGetKey(int key);
+// Codes outside 0..key::last, and buttons outside 0..mouse::last, are never pressed.
+int glfwGetKey(int code);
 int glfwGetMouseButton(int button);
 void glfwGetMousePos(int* xpos, int* ypos);
 void glfwSetMousePos(int xpos, int ypos);
@@ -64,20 +89,24 @@ void glfwSetTime(double time);
 // window.
 struct InjectedInput {
   bool active = false;
-  bool keys[GLFW_KEY_LAST + 1] = {};
-  bool mouseButtons[GLFW_MOUSE_BUTTON_LAST + 1] = {};
+  bool keys[key::last + 1] = {};
+  bool mouseButtons[mouse::last + 1] = {};
   int mouseX = 0;
   int mouseY = 0;
   bool timeActive = false;
   double time = 0.0;
 };
 InjectedInput& injectedInput();
-void injectKey(int key, bool held);
+// Codes and buttons out of range change nothing.
+void injectKey(int code, bool held);
 void injectMouseButton(int button, bool held);
 void injectTime(double seconds);
 void stopInjecting();
 
 // Test seam: called with the back buffer complete, right before each swap, so a test can read the frame.
 void setBeforeSwap(void (*callback)());
+
+// Test seam: sees every window hint the layer hands to GLFW 3 (GLFW 3's own hint names and values).
+void setWindowHintSpy(void (*spy)(int glfw3Hint, int value));
 
 }  // namespace glfw2

@@ -5,6 +5,8 @@ set -euo pipefail
 E2E_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 DATA_DIR="$(cd "$E2E_DIR/../../data/Harrowquill2" && pwd)"
 GAME_BIN="$(readlink -f "$1")"
+# CTest names the close-request sender; scripts run by hand find it in the usual build folder.
+CLOSE_WINDOW="${HQ_CLOSE_WINDOW:-$E2E_DIR/../../build/tests/x_close_window}"
 WORK="$(mktemp -d /tmp/harrowquill-e2e.XXXXXX)"
 GAME_PID=""
 
@@ -75,9 +77,11 @@ wait_output() {
 
 window_size() { xdotool getwindowgeometry "$1" | awk '/Geometry/ {print $2}'; }
 
+send_close_request() { "$CLOSE_WINDOW" "$1"; }
+
 # Sends the window manager's close request; the game's exit code lands in EXIT_CODE (waits up to 30 s).
 close_and_wait() {
-  python3 "$E2E_DIR/x_close_window.py" "$1"
+  send_close_request "$1"
   for _ in $(seq 300); do
     kill -0 "$GAME_PID" 2>/dev/null || break
     sleep 0.1

@@ -40,15 +40,15 @@ class CommandKeysTest : public testing::Test {
 
 TEST_F(CommandKeysTest, F3TogglesLineModeAndSwitchesBloomOffForGood) {
   ASSERT_EQ(polygonMode(), GL_FILL);
-  press(GLFW_KEY_F3);
+  press(key::f3);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(frameAt(t_ += kFrame), "");
   EXPECT_EQ(polygonMode(), GL_FILL) << "nothing while held";
-  release(GLFW_KEY_F3);
+  release(key::f3);
   EXPECT_EQ(frameAt(t_ += kFrame), "wireframe mode on; bloom and blur switched off\n");
   EXPECT_EQ(polygonMode(), GL_LINE);
   EXPECT_TRUE(config().wireframe);
   EXPECT_FALSE(config().bloom);
-  EXPECT_EQ(tap(GLFW_KEY_F3), "wireframe mode off\n");
+  EXPECT_EQ(tap(key::f3), "wireframe mode off\n");
   EXPECT_EQ(polygonMode(), GL_FILL);
   EXPECT_FALSE(config().wireframe);
   EXPECT_FALSE(config().bloom) << "bloom stays off";
@@ -58,30 +58,30 @@ TEST_F(CommandKeysTest, F3TogglesLineModeAndSwitchesBloomOffForGood) {
 TEST_F(CommandKeysTest, AConfiguredWireframeOnlyDecidesWhatTheFirstF3Does) {
   config().wireframe = true;  // "wf 1": nothing applied at start-up
   EXPECT_EQ(polygonMode(), GL_FILL);
-  EXPECT_EQ(tap(GLFW_KEY_F3), "wireframe mode off\n");
+  EXPECT_EQ(tap(key::f3), "wireframe mode off\n");
   EXPECT_EQ(polygonMode(), GL_FILL);
   EXPECT_TRUE(config().bloom);
-  EXPECT_EQ(tap(GLFW_KEY_F3), "wireframe mode on; bloom and blur switched off\n");
+  EXPECT_EQ(tap(key::f3), "wireframe mode on; bloom and blur switched off\n");
   EXPECT_EQ(polygonMode(), GL_LINE);
 }
 
 TEST_F(CommandKeysTest, F9SwitchesBlendingWithTheTransparencySwitch) {
   ASSERT_TRUE(config().transparency);
-  EXPECT_EQ(tap(GLFW_KEY_F9), "transparency off\n");
+  EXPECT_EQ(tap(key::f9), "transparency off\n");
   EXPECT_FALSE(glIsEnabled(GL_BLEND));
   EXPECT_FALSE(config().transparency);
-  EXPECT_EQ(tap(GLFW_KEY_F9), "transparency on\n");
+  EXPECT_EQ(tap(key::f9), "transparency on\n");
   EXPECT_TRUE(glIsEnabled(GL_BLEND));
   EXPECT_TRUE(config().transparency);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(CommandKeysTest, F3AndF9ReleasedTogetherActInTheirOrder) {
-  press(GLFW_KEY_F9);
-  press(GLFW_KEY_F3);
+  press(key::f9);
+  press(key::f3);
   frameAt(t_ += kFrame);
-  release(GLFW_KEY_F9);
-  release(GLFW_KEY_F3);
+  release(key::f9);
+  release(key::f3);
   EXPECT_EQ(frameAt(t_ += kFrame), "wireframe mode on; bloom and blur switched off\ntransparency off\n");
   EXPECT_EQ(polygonMode(), GL_LINE);
   EXPECT_FALSE(glIsEnabled(GL_BLEND));

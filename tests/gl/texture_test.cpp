@@ -28,11 +28,11 @@ class GlContext : public testing::Environment {
   void SetUp() override {
     using namespace glfw2;
     ASSERT_TRUE(glfwInit());
-    glfwOpenWindowHint(GLFW_OPENGL_VERSION_MAJOR, 3);
-    glfwOpenWindowHint(GLFW_OPENGL_VERSION_MINOR, 2);
-    glfwOpenWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwOpenWindowHint(GLFW_OPENGL_FORWARD_COMPAT, 1);
-    ASSERT_TRUE(glfwOpenWindow(64, 64, 8, 8, 8, 8, 24, 8, GLFW_WINDOW)) << "needs an X display";
+    glfwOpenWindowHint(hint::openglVersionMajor, 3);
+    glfwOpenWindowHint(hint::openglVersionMinor, 2);
+    glfwOpenWindowHint(hint::openglProfile, profile::core);
+    glfwOpenWindowHint(hint::openglForwardCompat, 1);
+    ASSERT_TRUE(glfwOpenWindow(64, 64, 8, 8, 8, 8, 24, 8, mode::window)) << "needs an X display";
     glewExperimental = GL_TRUE;
     ASSERT_EQ(glewInit(), static_cast<GLenum>(GLEW_OK));
     glGetError();  // GLEW's probing leaves an error behind in core profiles

@@ -177,7 +177,7 @@ TEST_F(CrashTest, ACrashedRaceStandsStillWhateverKeysAreHeldUntilANewRace) {
   while (!vehicle().crashed && t < 20) frameAt(t += kFrame);
   ASSERT_TRUE(vehicle().crashed);
   press('A');
-  press(glfw2::GLFW_KEY_SPACE);
+  press(glfw2::key::space);
   const float speed = vehicle().speed;
   const Matrix4 body = node(kBody).model;
   const Matrix4 wheel = node(kFirstNumberWheel).model;
@@ -198,7 +198,7 @@ TEST_F(CrashTest, ACrashedRaceStandsStillWhateverKeysAreHeldUntilANewRace) {
   EXPECT_EQ(vehicle().heading, 0.0f);
   release('W');
   release('A');
-  release(glfw2::GLFW_KEY_SPACE);
+  release(glfw2::key::space);
   EXPECT_EQ(tapKey('R', t), "\n---NEW RACE---\n");
   EXPECT_FALSE(vehicle().crashed);
   EXPECT_FALSE(vehicle().exploding);

@@ -85,21 +85,21 @@ TEST_F(FrameUpdateTest, DrivingKeysReachTheScooter) {
   release('S');
   next();
   EXPECT_TRUE(vehicle().brakeSound->getIsPaused()) << "paused in the first frame without the key";
-  press(GLFW_KEY_SPACE);
+  press(key::space);
   next();
   EXPECT_TRUE(vehicle().flipping);
 }
 
 TEST_F(FrameUpdateTest, HoldingAKeyActsOnceAfterReleaseAndAPressBetweenFramesIsNotSeen) {
-  EXPECT_EQ(holdFor(GLFW_KEY_F10, 50), "bloom off\n");
+  EXPECT_EQ(holdFor(key::f10, 50), "bloom off\n");
   EXPECT_FALSE(config().bloom);
   EXPECT_EQ(next(), "");
   // Pressed and released between two updates: the update never sees it held.
-  press(GLFW_KEY_F10);
-  release(GLFW_KEY_F10);
+  press(key::f10);
+  release(key::f10);
   EXPECT_EQ(next(), "");
   EXPECT_FALSE(config().bloom);
-  EXPECT_EQ(tap(GLFW_KEY_F10), "bloom on\n");
+  EXPECT_EQ(tap(key::f10), "bloom on\n");
 }
 
 TEST_F(FrameUpdateTest, CommandKeysPrintTheirMessagesFromTheStartingSwitches) {
@@ -109,36 +109,36 @@ TEST_F(FrameUpdateTest, CommandKeysPrintTheirMessagesFromTheStartingSwitches) {
     const char* printed;
   };
   const Case cases[] = {
-      {GLFW_KEY_F5, 3,
+      {key::f5, 3,
        "Mipmapping quality set to: nearest neighbor\nMipmapping quality set to: linear\n"
        "Mipmapping quality set to: none\n"},
-      {GLFW_KEY_F8, 1, "Non-functioning shadows off\n"},
-      {GLFW_KEY_F8, 2, "Non-functioning shadows off\nNon-functioning shadows on (TEST)\n"},
-      {GLFW_KEY_F4, 2, "texture filtering mode: nearest neighbor\ntexture filtering mode: linear\n"},
-      {GLFW_KEY_F10, 2, "bloom off\nbloom on\n"},
-      {GLFW_KEY_F2, 1, ""},
-      {GLFW_KEY_F11, 2, ""},
+      {key::f8, 1, "Non-functioning shadows off\n"},
+      {key::f8, 2, "Non-functioning shadows off\nNon-functioning shadows on (TEST)\n"},
+      {key::f4, 2, "texture filtering mode: nearest neighbor\ntexture filtering mode: linear\n"},
+      {key::f10, 2, "bloom off\nbloom on\n"},
+      {key::f2, 1, ""},
+      {key::f11, 2, ""},
   };
   for (const Case& c : cases) {
     SetUp();
     std::string printed;
     for (int i = 0; i < c.presses; ++i) printed += tap(c.key);
-    if (c.key == GLFW_KEY_F2) printed = printed.substr(0, printed.find("fps: "));
+    if (c.key == key::f2) printed = printed.substr(0, printed.find("fps: "));
     EXPECT_EQ(printed, c.printed) << "key " << c.key << " x" << c.presses;
   }
   SetUp();
-  for (int i = 0; i < 3; ++i) tap(GLFW_KEY_F5);
+  for (int i = 0; i < 3; ++i) tap(key::f5);
   EXPECT_EQ(config().mipmapMode, 2);
-  tap(GLFW_KEY_F8);
+  tap(key::f8);
   EXPECT_FALSE(config().shadowSwitch);
-  tap(GLFW_KEY_F4);
+  tap(key::f4);
   EXPECT_TRUE(config().magFilterSwitch);
 }
 
 TEST_F(FrameUpdateTest, KeysReleasedTogetherActInTheirFixedOrder) {
-  for (int key : {GLFW_KEY_F10, GLFW_KEY_F8, GLFW_KEY_F5, GLFW_KEY_F4}) press(key);
+  for (int key : {key::f10, key::f8, key::f5, key::f4}) press(key);
   EXPECT_EQ(next(), "");
-  for (int key : {GLFW_KEY_F10, GLFW_KEY_F8, GLFW_KEY_F5, GLFW_KEY_F4}) release(key);
+  for (int key : {key::f10, key::f8, key::f5, key::f4}) release(key);
   EXPECT_EQ(next(),
             "texture filtering mode: nearest neighbor\nMipmapping quality set to: nearest neighbor\n"
             "Non-functioning shadows off\nbloom off\n");
@@ -146,17 +146,17 @@ TEST_F(FrameUpdateTest, KeysReleasedTogetherActInTheirFixedOrder) {
 
 TEST_F(FrameUpdateTest, F11MutesTheMusicWithoutStoppingIt) {
   ASSERT_NEAR(vehicle().music->volume, 0.4f, 1e-7f);
-  EXPECT_EQ(tap(GLFW_KEY_F11), "");
+  EXPECT_EQ(tap(key::f11), "");
   EXPECT_FALSE(config().music);
   EXPECT_EQ(vehicle().music->volume, 0.0f);
   EXPECT_FALSE(vehicle().music->getIsPaused());
-  EXPECT_EQ(tap(GLFW_KEY_F11), "");
+  EXPECT_EQ(tap(key::f11), "");
   EXPECT_TRUE(config().music);
   EXPECT_NEAR(vehicle().music->volume, 0.4f, 1e-7f);
 }
 
 TEST_F(FrameUpdateTest, ShowFpsPrintsOneLinePerFrame) {
-  tap(GLFW_KEY_F2);
+  tap(key::f2);
   ASSERT_TRUE(raceClock().showFps);
   frameAt(t_ = 2.0);
   EXPECT_EQ(frameAt(t_ = 2.125), "fps: 8\n");
@@ -167,7 +167,7 @@ TEST_F(FrameUpdateTest, ShowFpsPrintsOneLinePerFrame) {
   for (size_t at = printed.find("fps: "); at != std::string::npos; at = printed.find("fps: ", at + 1))
     ++lines;
   EXPECT_EQ(lines, 10u);
-  tap(GLFW_KEY_F2);
+  tap(key::f2);
   EXPECT_EQ(next(), "");
 }
 
@@ -175,7 +175,7 @@ TEST_F(FrameUpdateTest, F12FreezesTheScooterAndItsSecondPressStartsANewRace) {
   press('W');
   for (int i = 0; i < 30; ++i) next();
   release('W');
-  EXPECT_EQ(tap(GLFW_KEY_F12), "free camera mode on\n");
+  EXPECT_EQ(tap(key::f12), "free camera mode on\n");
   ASSERT_TRUE(config().freeCamera);
   const Matrix4 body = node(kBody).model;
   const float speed = vehicle().speed;
@@ -187,7 +187,7 @@ TEST_F(FrameUpdateTest, F12FreezesTheScooterAndItsSecondPressStartsANewRace) {
   EXPECT_NEAR(glm::distance(cameraPosition(), camera), 0.8f, 1e-4f);
   EXPECT_EQ(node(kBody).model, body);
   EXPECT_EQ(vehicle().speed, speed);
-  EXPECT_EQ(tap(GLFW_KEY_F12), "\n---NEW RACE---\nfree camera mode off\n");
+  EXPECT_EQ(tap(key::f12), "\n---NEW RACE---\nfree camera mode off\n");
   EXPECT_FALSE(config().freeCamera);
   EXPECT_EQ(glfwGetTime(), 0.0);
   EXPECT_EQ(vehicle().speed, 0.0f);
@@ -220,7 +220,7 @@ TEST_F(FrameUpdateTest, RInFreeCameraModeIsNeverActedOn) {
   release('R');
   EXPECT_EQ(next(), "");
   // Back in driving mode (with its own new race), nothing of the R is left.
-  EXPECT_EQ(tap(GLFW_KEY_F12), "\n---NEW RACE---\nfree camera mode off\n");
+  EXPECT_EQ(tap(key::f12), "\n---NEW RACE---\nfree camera mode off\n");
   for (int i = 0; i < 5; ++i) EXPECT_EQ(next(), "");
 }
 
@@ -274,24 +274,24 @@ TEST_F(FrameUpdateTest, WithThePointerAtTheCentreTheViewStillCreepsAboutItsSideA
 
 TEST_F(FrameUpdateTest, EscStopsMouseLookAndTheLeftButtonRestoresIt) {
   config().freeCamera = true;
-  press(GLFW_KEY_ESC);
+  press(key::esc);
   pointMouseAt(600, 300);
   const Matrix4 start = *vehicle().camera->matrix;
   next();
-  release(GLFW_KEY_ESC);
+  release(key::esc);
   EXPECT_FALSE(config().mouseLook);
   EXPECT_EQ(*vehicle().camera->matrix, start);
   EXPECT_EQ(injectedInput().mouseX, 600) << "the pointer is left alone";
   next();
   EXPECT_EQ(*vehicle().camera->matrix, start);
-  injectMouseButton(GLFW_MOUSE_BUTTON_LEFT, true);
+  injectMouseButton(mouse::left, true);
   next();
-  injectMouseButton(GLFW_MOUSE_BUTTON_LEFT, false);
+  injectMouseButton(mouse::left, false);
   EXPECT_TRUE(config().mouseLook);
   EXPECT_NE(*vehicle().camera->matrix, start);
   // Both in the same frame: Esc first, then the button wins.
-  press(GLFW_KEY_ESC);
-  injectMouseButton(GLFW_MOUSE_BUTTON_LEFT, true);
+  press(key::esc);
+  injectMouseButton(mouse::left, true);
   next();
   EXPECT_TRUE(config().mouseLook);
 }
@@ -299,8 +299,8 @@ TEST_F(FrameUpdateTest, EscStopsMouseLookAndTheLeftButtonRestoresIt) {
 TEST_F(FrameUpdateTest, CommandKeysWorkInFreeCameraModeToo) {
   config().freeCamera = true;
   config().mouseLook = false;
-  EXPECT_EQ(tap(GLFW_KEY_F10), "bloom off\n");
-  EXPECT_EQ(tap(GLFW_KEY_F8), "Non-functioning shadows off\n");
+  EXPECT_EQ(tap(key::f10), "bloom off\n");
+  EXPECT_EQ(tap(key::f8), "Non-functioning shadows off\n");
 }
 
 }  // namespace

@@ -550,9 +550,9 @@ TEST_F(RaceTest, AMissingRecordFileCutsTheFinishingFrameShort) {
   frameAt(t_ = 2);
   leaveGate();
   waitUntil(7);
-  press(glfw2::GLFW_KEY_F10);
+  press(glfw2::key::f10);
   frameAt(t_ = 7.125);
-  release(glfw2::GLFW_KEY_F10);
+  release(glfw2::key::f10);
   enterGate();
   const Matrix4 lapSign = sign(kLapSign).model;
   // The record step fails: no sign placement, no key commands, no frame-rate line in this frame.
