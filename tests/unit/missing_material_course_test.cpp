@@ -82,7 +82,7 @@ void holdKeys(const driving_bot::Keys& keys) {
   glfw2::injectKey('D', keys.right);
   glfw2::injectKey('W', keys.forward);
   glfw2::injectKey('S', keys.brake);
-  glfw2::injectKey(glfw2::GLFW_KEY_SPACE, keys.flip);
+  glfw2::injectKey(glfw2::key::space, keys.flip);
 }
 
 TEST(MissingMaterialCourse, TheStraightFloorWithoutItsLibraryStillCarriesTheScooter) {
