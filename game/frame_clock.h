@@ -3,6 +3,7 @@
 
 #include <array>
 
+struct Ghost;
 struct PlayerVehicle;
 
 // The command keys that act when released, in the order they are handled.
@@ -31,4 +32,5 @@ struct FrameClock {
   float lastTime = 0.0f;                               // race clock at the previous driving frame, seconds
   float frameTime = 0.0f;                              // seconds
   float lapSignTimer = 0.0f;                           // seconds the lap sign has been shown
+  Ghost* ghost = nullptr;                              // the best run's ghost; null when switched off
 };
