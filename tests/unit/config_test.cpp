@@ -307,8 +307,8 @@ TEST(WindowSizeFallback, UnusableSizesFallBackWithOneLine) {
   }
 }
 
-// The ghost switch: read like "music", by its whole key and nothing else; a file without it keeps the
-// ghost on, and switching it off touches no other value.
+// The ghost switch: read like "music", from the first five characters of a token as every key is; a
+// file without it keeps the ghost on, and switching it off touches no other value.
 TEST(ConfigReader, GhostSwitch) {
   struct Case {
     const char* file;
