@@ -28,27 +28,36 @@ void bindTexture(GLuint program, const char* sampler, GLuint texture) {
   glActiveTexture(GL_TEXTURE0);
 }
 
-// The blend state to put back afterwards.
-struct BlendState {
-  GLboolean enabled = GL_FALSE;
+// The blend and depth state the pass changes, to put back afterwards.
+struct SavedState {
+  GLboolean blend = GL_FALSE;
   GLint sourceColor = GL_ONE, destinationColor = GL_ZERO, sourceAlpha = GL_ONE, destinationAlpha = GL_ZERO;
+  GLfloat blendColor[4] = {0, 0, 0, 0};
+  GLboolean depthWrites = GL_TRUE;
+  GLint depthFunction = GL_LESS;
 
-  static BlendState current() {
-    BlendState s;
-    s.enabled = glIsEnabled(GL_BLEND);
+  static SavedState current() {
+    SavedState s;
+    s.blend = glIsEnabled(GL_BLEND);
     glGetIntegerv(GL_BLEND_SRC_RGB, &s.sourceColor);
     glGetIntegerv(GL_BLEND_DST_RGB, &s.destinationColor);
     glGetIntegerv(GL_BLEND_SRC_ALPHA, &s.sourceAlpha);
     glGetIntegerv(GL_BLEND_DST_ALPHA, &s.destinationAlpha);
+    glGetFloatv(GL_BLEND_COLOR, s.blendColor);
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &s.depthWrites);
+    glGetIntegerv(GL_DEPTH_FUNC, &s.depthFunction);
     return s;
   }
   void restore() const {
     glBlendFuncSeparate(static_cast<GLenum>(sourceColor), static_cast<GLenum>(destinationColor),
                         static_cast<GLenum>(sourceAlpha), static_cast<GLenum>(destinationAlpha));
-    if (enabled)
+    glBlendColor(blendColor[0], blendColor[1], blendColor[2], blendColor[3]);
+    if (blend)
       glEnable(GL_BLEND);
     else
       glDisable(GL_BLEND);
+    glDepthMask(depthWrites);
+    glDepthFunc(static_cast<GLenum>(depthFunction));
   }
 };
 
@@ -57,9 +66,7 @@ struct BlendState {
 void GhostPass::draw(const Scene& scene, GLuint program) {
   if (!models || models->empty() || !scene.camera || scene.lights.empty()) return;
   const size_t count = std::min(looks.size(), models->size());
-  const BlendState blend = BlendState::current();
-  GLint depthFunction = GL_LESS;
-  glGetIntegerv(GL_DEPTH_FUNC, &depthFunction);
+  const SavedState saved = SavedState::current();
   glUseProgram(program);
   setFrameUniforms(scene, program);
 
@@ -76,9 +83,7 @@ void GhostPass::draw(const Scene& scene, GLuint program) {
   glBlendFuncSeparate(GL_CONSTANT_ALPHA, GL_ONE_MINUS_CONSTANT_ALPHA, GL_ZERO, GL_ONE);
   for (size_t n = 0; n < count; ++n) drawNode(*looks[n], (*models)[n], program);
 
-  glDepthMask(GL_TRUE);
-  glDepthFunc(static_cast<GLenum>(depthFunction));
-  blend.restore();
+  saved.restore();
   glBindVertexArray(0);
   glUseProgram(0);
   ++framesDrawn;
