@@ -36,7 +36,8 @@ bool startsWith(const std::string& token, const char* key) {
 // Words longer than the 63-character buffer: the token keeps the word's first 63 characters and the rest
 // of the word is dropped. Only a token's first characters decide its key, and a dropped tail can never
 // start a token of its own, so the middle of a long word (say the 64th character onwards of junk that
-// happens to read "mp...") is never taken for a key the file does not hold.
+// happens to read "mp...") is never taken for a key the file does not hold. A folder line is different:
+// it is read in 63-character pieces, and whatever follows the first piece is read as tokens.
 class ConfigScanner {
  public:
   explicit ConfigScanner(std::string text) : text_(std::move(text)) {}
@@ -78,8 +79,9 @@ class ConfigScanner {
 
   // The rest of the line as fgets reads it into the 64-character buffer (at most 63 characters, the line
   // end included when it fits); value becomes its first word. When the line is longer, what follows is
-  // read as further tokens, except that a word cut by the buffer loses its tail (see above). A line with
-  // no word, or the end of the file, keeps value; of several words the first one counts.
+  // read as further tokens, the tail of a word the cut falls in included: "mp", 63 characters of folder
+  // and "width 99" glued to them set the width. A line with no word, or the end of the file, keeps value;
+  // of several words the first one counts.
   void readPath(std::string& value) {
     if (atEnd()) return;
     const size_t start = pos_;
@@ -87,8 +89,6 @@ class ConfigScanner {
       if (text_[pos_++] == '\n') break;
     }
     std::string line(text_, start, pos_ - start);
-    const bool cutInsideWord = !atEnd() && !isBlank(text_[pos_ - 1]) && !isBlank(text_[pos_]);
-    if (cutInsideWord) skipWord();
     line.resize(std::min(line.size(), line.find('\0')));  // the buffer is read back as a C string
     const size_t wordStart = line.find_first_not_of(" \t\n\v\f\r");
     if (wordStart == std::string::npos) return;

@@ -25,7 +25,8 @@ constexpr int kMaxFaces = INT_MAX / 3;
 constexpr int kMaxPositions = INT_MAX / 3;
 // The classic generator's range: RAND_MAX where it is 32767, the top bits of a wider one elsewhere.
 constexpr int kRandomColourMax = 32767;
-// Before the first usemtl statement there is no current colour; such corners show plain white.
+// Before the first usemtl statement there is no current colour, and a usemtl may name a material the
+// library does not define (or the library may be lost): such corners show plain white.
 const std::vector<float> kWhite = {1.0f, 1.0f, 1.0f};
 // Normal of a corner that gives none, when the face is too thin to have a direction of its own.
 constexpr float kUp[3] = {0.0f, 1.0f, 0.0f};
@@ -68,6 +69,31 @@ struct SkipReport {
 
   std::string path;
   int count = 0;
+};
+
+// Materials that usemtl statements name but the library does not define, said in one line per file
+// once the file is read, so that a lost or misnamed .mtl shows without a line per face.
+struct UndefinedMaterials {
+  static constexpr size_t kMaxNamed = 5;
+
+  explicit UndefinedMaterials(const std::string& file) : path(file) {}
+
+  // Once per name.
+  void add(const std::string& name) {
+    if (names.size() < kMaxNamed) names.push_back(name);
+    ++count;
+  }
+  void finish() const {
+    if (count == 0) return;
+    std::string list;
+    for (const std::string& name : names) list += (list.empty() ? "" : ", ") + ("\"" + name + "\"");
+    if (count > names.size()) list += " and " + std::to_string(count - names.size()) + " more";
+    std::printf("Materials not defined for %s, drawn white: %s\n", path.c_str(), list.c_str());
+  }
+
+  std::string path;
+  std::vector<std::string> names;  // the first few, in the order first used
+  size_t count = 0;
 };
 
 // ---- Material library ----
@@ -219,7 +245,6 @@ std::string checkIndex(long long index, size_t count, const char* list) {
 
 std::string checkFace(const Mesh& mesh, size_t next, const Corner (&corners)[3], const Lists& lists) {
   if (next + 3 > static_cast<size_t>(mesh.vertexCount)) return "more faces than the file held when counted";
-  if (!mesh.randomColours && lists.colour->size() < 3) return "current material has no colour";
   for (const Corner& c : corners) {
     std::string reason = checkIndex(c.position, lists.positions.size() / 3, "position");
     if (reason.empty() && c.hasTexCoord)
@@ -282,6 +307,19 @@ void readFace(Mesh& mesh, WordReader& in, size_t next, const Lists& lists, SkipR
   }
 }
 
+// A name the library does not define still gets the empty entry the format gives it, but its faces are
+// drawn white and kept for collision, as those before the first usemtl are: a lost .mtl must not take a
+// floor away from under the scooter.
+void useMaterial(Mesh& mesh, const std::string& name, Lists& lists, UndefinedMaterials& undefined) {
+  const auto [entry, firstUse] = mesh.materials.try_emplace(name);
+  if (entry->second.size() >= 3) {
+    lists.colour = &entry->second;
+    return;
+  }
+  lists.colour = &kWhite;
+  if (firstUse) undefined.add(name);
+}
+
 void readGeometry(Mesh& mesh, const std::string& path) {
   std::string contents;
   if (!readTextFile(path, contents)) return;
@@ -290,6 +328,7 @@ void readGeometry(Mesh& mesh, const std::string& path) {
   lists.positions.reserve(3 * static_cast<size_t>(mesh.positionCount));
   WordReader in(std::move(contents));
   SkipReport skipped(path);
+  UndefinedMaterials undefined(path);
   size_t next = 0;
   std::string_view word;
   while (in.readWord(word)) {
@@ -298,8 +337,7 @@ void readGeometry(Mesh& mesh, const std::string& path) {
         readVertexStatement(word, in, lists);
         break;
       case 'u':
-        // A name the material library did not define gets an empty entry; faces using it are skipped.
-        lists.colour = &mesh.materials[nameFromLine(in.readLine())];
+        useMaterial(mesh, nameFromLine(in.readLine()), lists, undefined);
         break;
       case 'f':
         readFace(mesh, in, next, lists, skipped);
@@ -310,6 +348,7 @@ void readGeometry(Mesh& mesh, const std::string& path) {
     }
   }
   skipped.finish();
+  undefined.finish();
 }
 
 void allocateVertices(Mesh& mesh) {

@@ -46,18 +46,18 @@ std::string folderOf(const std::string& path) {
 
 // Letters from the kernel's random source, so that nobody can plant a link under the name beforehand.
 // Should that source fail, the exclusive creation still keeps a planted name from being followed.
-std::string randomSuffix() {
+std::string randomSuffix(int attempt) {
   static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  static unsigned fallbackCounter = 0;
   unsigned char bytes[kSuffixLength];
   if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     unsigned long mix = static_cast<unsigned long>(now.tv_nsec) ^
-                        (static_cast<unsigned long>(getpid()) << 20) ^ (++fallbackCounter * 2654435761u);
+                        (static_cast<unsigned long>(getpid()) << 20) ^
+                        (static_cast<unsigned long>(attempt) << 40);
     for (unsigned char& byte : bytes) {
-      byte = static_cast<unsigned char>(mix);
       mix = mix * 6364136223846793005ul + 1442695040888963407ul;
+      byte = static_cast<unsigned char>(mix >> 56);
     }
   }
   std::string suffix;
@@ -67,7 +67,7 @@ std::string randomSuffix() {
 
 int createBeside(const std::string& target, std::string& temporary) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    temporary = target + ".new-" + randomSuffix();
+    temporary = target + ".new-" + randomSuffix(attempt);
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }

@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "game/lap_progress.h"
+
 struct Ghost;
 struct PlayerVehicle;
 
@@ -32,5 +34,6 @@ struct FrameClock {
   float lastTime = 0.0f;                               // race clock at the previous driving frame, seconds
   float frameTime = 0.0f;                              // seconds
   float lapSignTimer = 0.0f;                           // seconds the lap sign has been shown
+  LapProgress lapProgress;                             // a pass counts only after a lap
   Ghost* ghost = nullptr;                              // the best run's ghost; null when switched off
 };

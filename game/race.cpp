@@ -1,6 +1,7 @@
 #include "game/race.h"
 
 #include <cstdio>
+#include <string>
 
 #include "audio/sound.h"
 #include "game/frame_clock.h"
@@ -36,6 +37,18 @@ void placeSign(SceneNode& sign, const Camera& camera, bool shown) {
     sign.translate(0, 0, 3);
 }
 
+// The wheels' origin: the spin turns about it and the flip rolls about it, so neither moves it sideways.
+glm::vec3 axleOf(const PlayerVehicle& vehicle) {
+  return glm::vec3(vehicle.nodes[0]->model[3]);
+}
+
+void followLap(LapProgress& lap, const PlayerVehicle& vehicle) {
+  if (lap.started)
+    lap.follow(axleOf(vehicle));
+  else
+    lap.startAt(vehicle.floor ? floorMiddle(*vehicle.floor) : glm::vec2(0.0f), axleOf(vehicle));
+}
+
 void printTime(const char* label, const RaceTime& time) {
   std::printf("%s%d:%d:%d\n", label, time.minutes, time.seconds, time.hundredths);
 }
@@ -53,11 +66,12 @@ bool keepRecord(FrameClock& clock, const PlayerVehicle& vehicle, float t, const 
   // A stored time of zero or less is no record at all: it could never be beaten.
   if (t < old || old <= 0) {
     clock.newRecord = true;
-    if (writeRecordFile(kRecordPath, total)) {
+    std::string error;
+    if (writeRecordFile(kRecordPath, total, error)) {
       if (clock.ghost) clock.ghost->keepRun(t, vehicle, kGhostPath);
       std::printf("NEW RECORD! Time has been saved to 'record.txt'");
     } else {
-      std::printf("The new record could not be saved: %s is unchanged\n", kRecordPath);
+      std::printf("The new record could not be saved: %s is unchanged (%s)\n", kRecordPath, error.c_str());
     }
   }
   return true;
@@ -67,8 +81,12 @@ bool keepRecord(FrameClock& clock, const PlayerVehicle& vehicle, float t, const 
 
 bool checkFinish(FrameClock& clock, Scene& scene) {
   PlayerVehicle& vehicle = vehicleOf(scene);
+  followLap(clock.lapProgress, vehicle);
+  // Turning round at the gate and crossing it again is no lap: a pass counts only after one.
+  if (clock.lapSignTimer != 0 || !clock.lapProgress.lapDriven()) return true;
   Group* gate = scene.group("finish");
-  if (!gate || !gate->collidesWith(&vehicle) || clock.lapSignTimer != 0) return true;
+  if (!gate || !gate->collidesWith(&vehicle)) return true;
+  clock.lapProgress.restart(axleOf(vehicle));
   float t = static_cast<float>(glfw2::glfwGetTime());
   RaceTime time = splitRaceTime(t);
   if (clock.laps < 1) {
@@ -116,5 +134,6 @@ void startNewRace(FrameClock& clock, Scene& scene) {
   clock.laps = 0;
   clock.lastTime = 0;
   clock.lapSignTimer = 0;
+  clock.lapProgress = LapProgress{};
   if (clock.ghost) clock.ghost->restart();
 }

@@ -6,9 +6,9 @@ struct Scene;
 
 constexpr const char* kRecordPath = "../Harrowquill2/record.txt";
 
-// After the vehicle's update in a race frame: counts a pass through the gate, ends the race on the second
-// and keeps the record. False when the record file could not be opened: the rest of this frame's update
-// is skipped.
+// After the vehicle's update in a race frame: counts a pass through the gate once the scooter has gone
+// round the course since the start or the last pass, ends the race on the second and keeps the record. False
+// when the record file could not be opened: the rest of this frame's update is skipped.
 bool checkFinish(FrameClock& clock, Scene& scene);
 // Race frames: the lap sign in front of the camera while it is shown, the record sign out of view.
 void placeSigns(FrameClock& clock, Scene& scene);

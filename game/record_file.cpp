@@ -1,14 +1,14 @@
 #include "game/record_file.h"
 
-#include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
+
+#include "game/file_replace.h"
 
 namespace {
 
@@ -50,64 +50,54 @@ RaceTime splitRaceTime(float t) {
   return time;
 }
 
-RaceTime parseRecord(const char* text, unsigned long length) {
+namespace {
+
+// The scan stops at end; when end is the text's length, more text could still have changed the record.
+RaceTime scanRecord(const char* text, unsigned long length, unsigned long& end) {
   RaceTime record;
-  unsigned long pos = 0;
+  end = 0;
   int* fields[] = {&record.minutes, &record.seconds, &record.hundredths};
   for (int i = 0; i < 3; ++i) {
     if (i > 0) {
-      if (pos >= length || text[pos] != ':') break;
-      ++pos;
+      if (end >= length || text[end] != ':') break;
+      ++end;
     }
-    if (!readInt(text, length, pos, *fields[i])) break;
+    if (!readInt(text, length, end, *fields[i])) break;
   }
   return record;
 }
 
-bool readRecordFile(const char* path, RaceTime& record) {
-  std::FILE* file = std::fopen(path, "r");
-  if (!file) return false;
-  // The whole file, as fscanf would read it: white space or digits of any length may come before the
-  // third number, and cutting them short would read a record that is there as no record at all.
-  std::string text;
-  char chunk[4096];
-  size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
-  std::fclose(file);
-  record = parseRecord(text.data(), text.size());
-  return true;
-}
-
-namespace {
-
-// A record file that nobody may write to is one the player wants left alone, even by root.
-bool isWritable(const char* path) {
-  struct stat info;
-  if (stat(path, &info) != 0) return errno == ENOENT;
-  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
-  return access(path, W_OK) == 0;
-}
-
 }  // namespace
 
-bool writeRecordFile(const char* recordPath, const RaceTime& time) {
-  if (!isWritable(recordPath)) return false;
-  // A record file that is a link is replaced where it points, and the new file keeps the old one's mode.
-  char resolved[PATH_MAX];
-  std::string path = realpath(recordPath, resolved) ? resolved : recordPath;
-  struct stat old;
-  bool hadFile = stat(path.c_str(), &old) == 0;
-  std::string temporary = path + ".new";
-  std::FILE* out = std::fopen(temporary.c_str(), "w");
-  if (!out) return false;
-  if (hadFile) fchmod(fileno(out), old.st_mode & 07777);
-  // On disk before the rename, so that a crash leaves either the old record or the new one.
-  bool written = std::fprintf(out, "%d:%d:%d", time.minutes, time.seconds, time.hundredths) > 0 &&
-                 std::fflush(out) == 0 && fsync(fileno(out)) == 0;
-  written = std::fclose(out) == 0 && written;
-  if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return false;
+RaceTime parseRecord(const char* text, unsigned long length) {
+  unsigned long end = 0;
+  return scanRecord(text, length, end);
+}
+
+bool readRecordFile(const char* path, RaceTime& record) {
+  // Non-blocking, so that a FIFO without a writer reads as empty instead of waiting for one.
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  char text[kRecordReadLimit];
+  unsigned long length = 0;
+  while (length < sizeof text) {
+    const ssize_t got = read(fd, text + length, sizeof text - length);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    length += static_cast<unsigned long>(got);
   }
+  close(fd);
+  // White space or digits of any length may come before the third number, as fscanf reads it: a record
+  // still running at the limit is one this reader cannot know, and must not be taken for none.
+  unsigned long end = 0;
+  const RaceTime scanned = scanRecord(text, length, end);
+  if (length == sizeof text && end == length) return false;
+  record = scanned;
   return true;
+}
+
+bool writeRecordFile(const char* path, const RaceTime& time, std::string& error) {
+  const std::string line = std::to_string(time.minutes) + ":" + std::to_string(time.seconds) + ":" +
+                           std::to_string(time.hundredths);
+  return replaceFileContents(path, line, error);
 }

@@ -7,8 +7,9 @@
 #
 # Each event gets a tiny course of its own (tests/fixtures/sound) with the shipped scooter: a bare
 # floor without a ceiling, so that a flip ends upside down over nothing and the scooter falls up to
-# the scream; an obstacle straight ahead; a finish sheet under the start, which the race counts at
-# once and again when the lap sign's three seconds are over. The music is off, so only effects play.
+# the scream; an obstacle straight ahead; a wide pad of floor under a finish sheet, round whose middle
+# the scooter spirals for its two laps. The music is off, so only effects play, and the engine while
+# the scooter drives.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/sound_lib.sh"
 
@@ -131,32 +132,48 @@ crash_into_obstacle() {
   echo "explosion heard at $bangs s (key at $pressed s)"
 }
 
-# The finish sheet under the start: a lap at once, the race ends after the lap sign's three seconds
-# with one chime and its echoes; before it nothing sounds.
+# A pad of floor with the finish sheet over all of it: W and D held from the start, and the scooter
+# spirals outwards round the pad's middle; each time it has gone far enough round, it is in the gate, and
+# the second such pass ends the race with one chime and its echoes. Before the keys nothing sounds, then
+# only the engine, which the finish silences.
 finish_the_race() {
-  make_course boden_gerade=floor finish=gate
+  make_course boden_gerade=pad boden_kurve_klein=pad boden_kurve_gross=pad boden_uebergang=pad finish=gate
   start_on_course
+  sleep 1
+  local pressed finished lap total
+  pressed=$(wave_now)
+  # Both keys at once: the spiral's shape depends on neither the frame rate nor when a key was seen.
+  xdotool keydown --window "$WINDOW_ID" w d
   wait_output "Total time: "
-  local finished
   finished=$(wave_now)
+  xdotool keyup --window "$WINDOW_ID" w d
   sleep 6
   stop_game
   probe "$WINDOW" "$CHIME_BAND"
-  grep -q "^Lap Time: 0:0:" "$WORK/out.txt" || fail "no lap at the start: $(cat "$WORK/out.txt")"
-  # The second pass counts once the lap sign's timer is past 3 s: a frame or so after that.
-  grep -q "^Total time: 0:[34]:" "$WORK/out.txt" || fail "the race did not end after 3 s: $(cat "$WORK/out.txt")"
+  # The first pass counts after about half a round; the race ends one later, past the lap sign's seconds.
+  lap=$(awk -F '[: ]' '/^Lap Time: / { print $4 * 60 + $5 + $6 / 100 }' "$WORK/out.txt")
+  total=$(awk -F '[: ]' '/^Total time: / { print $4 * 60 + $5 + $6 / 100 }' "$WORK/out.txt")
+  [ -n "$lap" ] || fail "no lap: $(cat "$WORK/out.txt")"
+  check "$lap >= 1 && $total - $lap >= 3" "a lap at $lap s and the race ended at $total s: $(cat "$WORK/out.txt")"
 
-  effect_after 0
-  check "$EFFECT_START >= $RACE_START + 2.5 && $EFFECT_START <= $finished + 0.5" \
-    "the chime at $EFFECT_START s, the race began at $RACE_START s and ended by $finished s"
+  check "$(measure max 2 "$RACE_START" "$pressed - $WINDOW") < $SILENT" \
+    "sound before the keys: $(measure max 2 "$RACE_START" "$pressed - $WINDOW")"
+  # The chime begins on its C6 at the finish, where the engine stops, and ends in silence. The engine
+  # sounds near 120 Hz, with less than 0.01 of it in the chime's band.
+  EFFECT_START=$(awk -v a="$pressed" '$1 >= a && $3 >= 1030 && $3 <= 1060 && $5 > 0.05 { print $1; exit }' "$PROBE")
+  [ -n "$EFFECT_START" ] || fail "no chime after the keys at $pressed s"
+  EFFECT_END=$(awk -v a="$EFFECT_START" -v t="$SILENT" '$1 > a && $2 < t { print $1; exit }' "$PROBE")
+  [ -n "$EFFECT_END" ] || fail "the sound from $EFFECT_START s never ended"
+  check "$EFFECT_START >= $pressed + 3 && $EFFECT_START <= $finished + 0.5" \
+    "the chime at $EFFECT_START s, the keys at $pressed s, the race ended by $finished s"
+  check "$(measure min 2 "$pressed + 1" "$EFFECT_START - $WINDOW") > $SILENT" "the engine fell silent before the finish"
   check "$EFFECT_END - $EFFECT_START >= 3 && $EFFECT_END - $EFFECT_START <= 5" \
     "the chime lasted $EFFECT_START..$EFFECT_END s, the file 4.5 s"
-  local low high
-  low=$(awk -v a="$EFFECT_START" '$1 >= a && $1 < a + 0.15 && $5 > 0.005 && $4 >= 1030 && $4 <= 1060' "$PROBE" | wc -l)
+  local high
   high=$(awk -v a="$EFFECT_START" '$1 >= a + 0.5 && $1 < a + 1.5 && $4 >= 2075 && $4 <= 2110' "$PROBE" | wc -l)
-  [ "$low" -ge 1 ] && [ "$high" -ge 10 ] || fail "not the chime from C6 up to C7: $(head -40 "$PROBE")"
+  [ "$high" -ge 10 ] || fail "not the chime from C6 up to C7: $(head -40 "$PROBE")"
   [ -z "$(onsets 2 "$HEARD" "$EFFECT_END" 1e9)" ] || fail "a sound after the chime: $(onsets 2 "$HEARD" "$EFFECT_END" 1e9)"
-  echo "finish chime heard $EFFECT_START..$EFFECT_END s (race ended by $finished s)"
+  echo "finish chime heard $EFFECT_START..$EFFECT_END s (keys at $pressed s, race ended by $finished s; lap $lap s, total $total s)"
 }
 
 flip_then_fall

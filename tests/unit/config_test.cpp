@@ -1,6 +1,7 @@
 // Guards the configuration reader against misreading a file: a key taken by the wrong characters, a
-// number that eats the next key, a folder line that stops too early or too late, a long word or junk that
-// overflows the token buffer or conjures a key the file does not hold, and a window size that cannot open.
+// number that eats the next key, a folder line that stops too early or too late or drops the tail of the
+// word its 63-character cut falls in, a long word or junk that overflows the token buffer or conjures a
+// key the file does not hold, and a window size that cannot open.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -196,10 +197,20 @@ TEST(ConfigReader, PathKeys) {
          e.modelFolder = "../x/";
          e.width = 9;
        })},
-      // The cut falls inside a word: its tail is dropped, never read as the key "mp".
+      // The cut falls inside a word: its tail is the next token, which here is no key.
       {"line_cut_inside_word", "mp " + std::string(70, 'a') + "mp/x height 5\n", with([](Expected& e) {
          e.modelFolder = std::string(62, 'a');
          e.height = 5;
+       })},
+      // The tail of the word the cut falls in is read as a token, and a key when it begins with one.
+      {"line_cut_before_glued_key", "mp ../m/" + std::string(57, 'a') + "width 99\n", with([](Expected& e) {
+         e.modelFolder = "../m/" + std::string(57, 'a');
+         e.width = 99;
+       })},
+      {"line_cut_just_before_a_blank", "mp ../m/" + std::string(56, 'a') + " width 99\n",
+       with([](Expected& e) {
+         e.modelFolder = "../m/" + std::string(56, 'a');
+         e.width = 99;
        })},
       {"line_cut_inside_later_word", "tp ../t/ " + std::string(60, 'q') + "width 3\n",
        with([](Expected& e) { e.textureFolder = "../t/"; })},

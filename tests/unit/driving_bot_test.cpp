@@ -1,8 +1,9 @@
 // Guards against a game that cannot be won: a course with a spot the scooter cannot pass, a gap it cannot
 // cross, a floor test that drops it through the road, a flip that does not land, a finish gate that
-// does not count the laps, and a record that a slower race overwrites. A bot drives the shipped course
-// through the same key path as a player (injected GLFW key states, frame after frame of Scene::update)
-// and must finish two laps without a crash, twice: the second, slower race must leave the record alone.
+// does not count the laps or counts a shuttle through it as laps, and a record that a slower race
+// overwrites. A bot drives the shipped course through the same key path as a player (injected GLFW key
+// states, frame after frame of Scene::update) and must finish two laps without a crash, twice: the
+// second, slower race must leave the record alone.
 #include "support/driving_bot.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "game/frame_clock.h"
+#include "game/lap_progress.h"
 #include "game/player_vehicle.h"
 #include "platform/config.h"
 #include "platform/glfw2/glfw2.h"
@@ -89,6 +91,7 @@ World& world() {
 struct RaceResult {
   std::string output;
   int frames = 0;
+  int gateCrossings = 0;  // times the axle went through the finish sheet, either way
   bool finished = false;
   bool crashed = false;
   long progress = 0;  // points of the reference line passed
@@ -119,17 +122,33 @@ void startNewRaceByKey() {
   nextFrame();
 }
 
-// Drives until the race is finished or the scooter crashed; prints nothing itself.
-RaceResult race(driving_bot::DrivingBot& bot, double frameSeconds = kFrame) {
+// The finish sheet stands across the start straight, 4.9 units behind the axle's start.
+constexpr float kGateZ = 2.385f;
+constexpr float kStartStraightHalfWidth = 5.0f;
+
+bool behindTheGate(const glm::vec3& axle) {
+  return axle.z > kGateZ;
+}
+bool onTheStartStraight(const glm::vec3& axle) {
+  return std::fabs(axle.x) < kStartStraightHalfWidth + 1.0f && std::fabs(axle.z) < 100.0f;
+}
+
+// Drives until the race is finished or the scooter crashed, or until the bot has passed `points` points
+// of its line; prints nothing itself.
+RaceResult race(driving_bot::DrivingBot& bot, double frameSeconds = kFrame, long points = -1) {
   World& w = world();
   RaceResult result;
   bot.restart();
   testing::internal::CaptureStdout();
-  while (result.frames * frameSeconds < kRaceLimit && !w.clock.finished && !w.vehicle->crashed) {
+  while (result.frames * frameSeconds < kRaceLimit && !w.clock.finished && !w.vehicle->crashed &&
+         (points < 0 || bot.progress() < points)) {
+    glm::vec3 before(w.vehicle->nodes[0]->model[3]);
     driving_bot::View view{w.vehicle->nodes[0]->model, static_cast<float>(frameSeconds)};
     holdKeys(bot.drive(view));
     nextFrame(frameSeconds);
     ++result.frames;
+    glm::vec3 after(w.vehicle->nodes[0]->model[3]);
+    if (onTheStartStraight(after) && behindTheGate(before) != behindTheGate(after)) ++result.gateCrossings;
   }
   holdKeys(driving_bot::Keys{});
   result.output = testing::internal::GetCapturedStdout();
@@ -198,6 +217,8 @@ TEST_F(DrivingBotTest, TwoLapsOfTheShippedCourseSetARecordThatASlowerRaceKeeps) 
   EXPECT_NE(first.output.find("NEW RECORD! Time has been saved to 'record.txt'"), std::string::npos)
       << first.output;
   EXPECT_EQ(first.output.find("old record: "), std::string::npos) << "0:0:0 is no record";
+  EXPECT_EQ(first.output, "Lap Time: " + lap + "\nTotal time: " + total +
+                              "\nNEW RECORD! Time has been saved to 'record.txt'");
   EXPECT_EQ(readFile(tree.recordPath()), total);
   EXPECT_TRUE(world().clock.newRecord);
 
@@ -215,6 +236,86 @@ TEST_F(DrivingBotTest, TwoLapsOfTheShippedCourseSetARecordThatASlowerRaceKeeps) 
   EXPECT_EQ(second.output.find("NEW RECORD!"), std::string::npos) << second.output;
   EXPECT_EQ(readFile(tree.recordPath()), total);
   EXPECT_FALSE(world().clock.newRecord);
+}
+
+// A loop on the start straight that turns round ahead of the start and behind the gate: two legs either
+// side of the middle line, joined by hairpins. Each round crosses the gate twice, once each way, and goes
+// round nothing. It begins at the start, facing the way the course runs, and has a point every 2 units.
+std::vector<glm::vec3> shuttlePath() {
+  constexpr float kLeg = 2.5f;  // each leg this far to the side of the middle line; the hairpins' radius
+  constexpr float kAhead = -16.0f;
+  constexpr float kBehind = 18.0f;
+  constexpr float kStartZ = -2.5f;
+  constexpr float kFloorY = -2.2f;
+  constexpr float kPi = static_cast<float>(M_PI);
+  // A fine outline first: ahead on the left leg, round to the right leg, back past the gate, round again.
+  std::vector<glm::vec2> outline;
+  for (float z = kStartZ; z > kAhead; z -= 0.1f) outline.emplace_back(-kLeg, z);
+  for (float a = 0; a < kPi; a += 0.01f)
+    outline.emplace_back(-kLeg * std::cos(a), kAhead - kLeg * std::sin(a));
+  for (float z = kAhead; z < kBehind; z += 0.1f) outline.emplace_back(kLeg, z);
+  for (float a = 0; a < kPi; a += 0.01f)
+    outline.emplace_back(kLeg * std::cos(a), kBehind + kLeg * std::sin(a));
+  for (float z = kBehind; z > kStartZ; z -= 0.1f) outline.emplace_back(-kLeg, z);
+  std::vector<glm::vec3> points{glm::vec3(outline[0].x, kFloorY, outline[0].y)};
+  float along = 0;
+  for (size_t i = 1; i < outline.size(); ++i) {
+    along += glm::distance(outline[i - 1], outline[i]);
+    if (along < driving_bot::DrivingBot::kPointSpacing) continue;
+    points.emplace_back(outline[i].x, kFloorY, outline[i].y);
+    along = 0;
+  }
+  return points;
+}
+
+// Guards against the fake race: a scooter that turns round at the start and crosses the gate again and
+// again, the lap sign's three seconds apart, finished the race in seconds and stored that as the record.
+// Shuttling through the gate must count nothing; the two laps driven after it count as ever.
+TEST_F(DrivingBotTest, BackAndForthThroughTheGateCountsNoLapButTheLapsAfterItDo) {
+  ScratchTree tree;
+  std::ofstream(tree.recordPath()) << "0:0:0";
+  constexpr long kRounds = 4;
+  driving_bot::Tuning hairpins;
+  hairpins.speedLimit = 0.035f;  // turns 2 units round at most: the hairpins take 2.5, the deck is 10 wide
+  driving_bot::DrivingBot shuttle(shuttlePath(), hairpins);
+  RaceResult shuttling = race(shuttle, kFrame, kRounds * static_cast<long>(shuttle.pointsPerLap()));
+  ASSERT_FALSE(shuttling.crashed) << describe(shuttling, shuttle);
+  EXPECT_GE(shuttling.gateCrossings, 2 * kRounds) << describe(shuttling, shuttle);
+  // Further apart than the lap sign's three seconds, which would hide a counted pass.
+  EXPECT_GT(shuttling.frames * kFrame / shuttling.gateCrossings, 3.0);
+  EXPECT_EQ(shuttling.output, "");
+  EXPECT_FALSE(world().clock.finished);
+  EXPECT_EQ(world().clock.laps, 0);
+  EXPECT_EQ(readFile(tree.recordPath()), "0:0:0");
+  std::printf("shuttling: %d gate crossings in %.1f s, nothing counted\n", shuttling.gateCrossings,
+              shuttling.frames * kFrame);
+
+  // The shuttle ends beside the start, where the course's own line begins.
+  driving_bot::DrivingBot driver(driving_bot::readCoursePath(shipped("models") + "course_path.txt"));
+  RaceResult laps = race(driver);
+  ASSERT_TRUE(laps.finished) << describe(laps, driver);
+  std::string lap = lineAfter(laps.output, "Lap Time: ");
+  std::string total = lineAfter(laps.output, "Total time: ");
+  EXPECT_EQ(laps.output, "Lap Time: " + lap + "\nTotal time: " + total +
+                             "\nNEW RECORD! Time has been saved to 'record.txt'");
+  EXPECT_EQ(readFile(tree.recordPath()), total);
+}
+
+// The lap count follows the scooter's bearing from the middle of the floor: the shipped course must go
+// once round that middle, and keep well away from it.
+TEST_F(DrivingBotTest, TheCourseGoesOnceRoundTheMiddleOfItsFloor) {
+  std::vector<glm::vec3> line = driving_bot::readCoursePath(shipped("models") + "course_path.txt");
+  ASSERT_GT(line.size(), 900u);
+  LapProgress lap;
+  lap.startAt(floorMiddle(*world().vehicle->floor), line[0]);
+  float nearest = 1e30f;
+  for (size_t i = 1; i <= line.size(); ++i) {
+    const glm::vec3& p = line[i % line.size()];
+    lap.follow(p);
+    nearest = std::min(nearest, glm::distance(glm::vec2(p.x, p.z), lap.middle));
+  }
+  EXPECT_NEAR(lap.turned, 2 * M_PI, 1e-3);
+  EXPECT_GT(nearest, 50.0f) << "middle at (" << lap.middle.x << ", " << lap.middle.y << ")";
 }
 
 // The game's steps grow with the frame time: longer jumps between collision tests, coarser steering and

@@ -41,6 +41,20 @@ FrameTrace frameTraced(double t) {
   return trace;
 }
 
+// Once round the course's middle and back, as the lap count needs before a pass through the gate counts;
+// the scooter itself stays where it is.
+void goRoundTheCourse() {
+  LapProgress& lap = raceClock().lapProgress;
+  const glm::vec3 at = position(node(kWheels));
+  const glm::vec2 offset = glm::vec2(at.x, at.z) - lap.middle;
+  for (int i = 1; i <= 36; ++i) {
+    const float a = 2 * static_cast<float>(M_PI) * static_cast<float>(i) / 36;
+    const glm::vec2 p = lap.middle + glm::vec2(offset.x * std::cos(a) - offset.y * std::sin(a),
+                                               offset.x * std::sin(a) + offset.y * std::cos(a));
+    lap.follow(glm::vec3(p.x, at.y, p.y));
+  }
+}
+
 // A race at uneven frame times: the scooter turns on the spot, is moved through the gate twice, and
 // the second pass sets the record. Ends with a new race by R.
 std::vector<FrameTrace> scriptedRace(Ghost* ghost) {
@@ -54,10 +68,12 @@ std::vector<FrameTrace> scriptedRace(Ghost* ghost) {
   for (int i = 0; i < 40; ++i) traces.push_back(frameTraced(t += (i % 3 == 0 ? 0.041 : 0.013)));
   release('A');
   for (t += 0.5; t < kLap; t += 0.37) traces.push_back(frameTraced(t));
+  goRoundTheCourse();
   moveScooter(0, 0, -7.5f);
   traces.push_back(frameTraced(t = kLap));
   moveScooter(0, 0, 7.5f);
   for (t += 0.4; t < kTotal; t += 0.29) traces.push_back(frameTraced(t));
+  goRoundTheCourse();
   moveScooter(0, 0, -7.5f);
   traces.push_back(frameTraced(t = kTotal));
   for (int i = 0; i < 3; ++i) traces.push_back(frameTraced(t += 0.02));

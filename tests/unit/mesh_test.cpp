@@ -1,7 +1,7 @@
 // Guards the OBJ loader against the faults that show on screen or crash start-up: counts that disagree with
 // the arrays (garbage vertices drawn), polygons spilling into the next face, flipped texture coordinates,
-// colours taken from the wrong material, random colours not shared per position, and any read past a list
-// or past the file on broken, truncated, overlong or junk input.
+// colours taken from the wrong material, random colours not shared per position, faces lost with their
+// material, and any read past a list or past the file on broken, truncated, overlong or junk input.
 #include "assets/mesh.h"
 
 #include <gtest/gtest.h>
@@ -146,17 +146,18 @@ TEST(MeshLoading, CornersWithoutTextureOrNormalIndicesUseWhatTheyGive) {
   EXPECT_EQ(position(m, 7), (std::vector<float>{2, 0, 0, 1}));
 }
 
-TEST(MeshLoading, MissingMaterialLibraryIsReportedAndItsFacesDropped) {
+TEST(MeshLoading, MissingMaterialLibraryIsReportedAndItsFacesDrawnWhite) {
   Loaded l = load(kFixtures, "no_library.obj");
   const Mesh& m = *l.mesh;
-  EXPECT_EQ(l.output, "Error opening file " + kFixtures + "missing.mtl\n" + "Skipped face in " + kFixtures +
-                          "no_library.obj line 8: current material has no colour\n");
+  EXPECT_EQ(l.output, "Error opening file " + kFixtures + "missing.mtl\n" + "Materials not defined for " +
+                          kFixtures + "no_library.obj, drawn white: \"stone\"\n");
   EXPECT_TRUE(m.hasMaterialLibrary);
   ASSERT_EQ(m.faceCount, 2);
   expectConsistent(m);
   EXPECT_EQ(m.materials.at("stone"), std::vector<float>{});
   EXPECT_EQ(colour(m, 0), (std::vector<float>{1, 1, 1}));
-  EXPECT_EQ(colour(m, 3), (std::vector<float>{0, 0, 0}));
+  EXPECT_EQ(colour(m, 3), (std::vector<float>{1, 1, 1}));
+  EXPECT_EQ(position(m, 4), (std::vector<float>{1, 0, 0, 1}));
 }
 
 TEST(MeshLoading, MissingModelIsReportedOncePerPassAndLeavesAnEmptyMesh) {
@@ -228,10 +229,6 @@ std::vector<BadCase> badCases() {
       {"truncated mid-face", kHead + kGoodFace + "f 1/1/1 2/", "",
        "Skipped face in $OBJ line 8: fewer than three corners\n", 3, false},
       {"face keyword alone", kHead + "f" + kGoodFace, "", at6 + "fewer than three corners\n", 0, true},
-      {"material without colour", kHead + "usemtl nothing\nf 1 2 3" + kGoodFace, "",
-       "Skipped face in $OBJ line 7: current material has no colour\nSkipped face in $OBJ line 8: current "
-       "material has no colour\n",
-       0, false},
       {"Kd before newmtl", "mtllib bad.mtl\n" + kHead + "usemtl a" + kGoodFace,
        "Kd 1 0 0\nnewmtl a\nKd 0 1 0\n",
        "Skipped Kd in $MTL line 1: no material entry with three values (newmtl missing?)\n", -1, true},
@@ -440,6 +437,71 @@ CollisionModel3D* triangleModel(const float (&a)[3], const float (&b)[3], const 
   model->addTriangle(a, b, c);
   model->finalize();
   return model;
+}
+
+// Guards against faces dropped from drawing and collision because their material is missing: a lost or
+// misnamed .mtl, or a usemtl naming a material the library lacks, took a whole floor away and the scooter
+// fell at the start. Such faces are drawn white and kept, with one line per file naming the materials.
+TEST(MeshCollision, FacesOfUndefinedMaterialsAreDrawnWhiteAndKeptForCollision) {
+  CollisionModel3D* probe = triangleModel({0.2f, 0.2f, -1}, {0.2f, 0.2f, 1}, {0.3f, 0.3f, 1});
+  CollisionModel3D* plate = triangleModel({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  if (!probe->collision(plate)) GTEST_SKIP() << "the collision library does not find collisions yet";
+
+  using Colour = std::vector<float>;
+  const Colour white = {1, 1, 1}, red = {1, 0, 0};
+  struct Case {
+    const char* what;
+    std::string faces;     // after the positions: "f 1 2 3" lies under the probe, "f 4 5 6" far from it
+    std::string library;   // written as lib.mtl when not empty
+    std::string expected;  // output, $OBJ and $DIR standing for the model file and its folder
+    std::vector<Colour> colours;  // one per face
+  };
+  const std::string redLibrary = "newmtl red\nKd 1 0 0\n";
+  const std::string notDefined = "Materials not defined for $OBJ, drawn white: ";
+  const Case cases[] = {
+      {"library missing",
+       "mtllib lib.mtl\nusemtl red\nf 1 2 3\n",
+       "",
+       "Error opening file $DIRlib.mtl\n" + notDefined + "\"red\"\n",
+       {white}},
+      {"library misnamed",
+       "mtllib Lib.mtl\nusemtl red\nf 1 2 3\n",
+       redLibrary,
+       "Error opening file $DIRLib.mtl\n" + notDefined + "\"red\"\n",
+       {white}},
+      {"a material the library lacks",
+       "mtllib lib.mtl\nusemtl red\nf 4 5 6\nusemtl grey\nf 1 2 3\nusemtl red\nf 4 5 6\n",
+       redLibrary,
+       notDefined + "\"grey\"\n",
+       {red, white, red}},
+      {"no library statement", "usemtl red\nf 1 2 3\n", "", notDefined + "\"red\"\n", {white}},
+      {"many names, each said once",
+       "usemtl a\nf 4 5 6\nusemtl b\nf 4 5 6\nusemtl a\nf 4 5 6\nusemtl c\nusemtl d\nusemtl e\nusemtl f\n"
+       "usemtl \nf 1 2 3\n",
+       "",
+       notDefined + "\"a\", \"b\", \"c\", \"d\", \"e\" and 2 more\n",
+       {white, white, white, white}},
+      {"every material defined", "mtllib lib.mtl\nusemtl red\nf 1 2 3\n", redLibrary, "", {red}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder;
+    folder.write("m.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 5 5 0\nv 6 5 0\nv 5 6 0\n" + c.faces);
+    if (!c.library.empty()) folder.write("lib.mtl", c.library);
+    Loaded l = load(folder.path(), "m.obj", true);
+    const Mesh& m = *l.mesh;
+    std::string expected = c.expected;
+    for (size_t at = expected.find("$OBJ"); at != std::string::npos; at = expected.find("$OBJ"))
+      expected.replace(at, 4, folder.path() + "m.obj");
+    for (size_t at = expected.find("$DIR"); at != std::string::npos; at = expected.find("$DIR"))
+      expected.replace(at, 4, folder.path());
+    EXPECT_EQ(l.output, expected);
+    expectConsistent(m);
+    ASSERT_EQ(static_cast<size_t>(m.faceCount), c.colours.size());
+    for (int face = 0; face < m.faceCount; ++face)
+      for (int corner = 0; corner < 3; ++corner) EXPECT_EQ(colour(m, 3 * face + corner), c.colours[face]);
+    EXPECT_TRUE(probe->collision(m.collisionModel)) << "the face under the probe reached the collision model";
+  }
 }
 
 TEST(MeshCollision, ReadFacesReachTheModelAndSkippedOnesDoNot) {

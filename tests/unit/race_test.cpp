@@ -1,17 +1,23 @@
 // Guards the race against: a time split that rounds instead of truncating or pads with zeros, number wheels
 // that show the wrong digit or sit in the wrong place, a gate pass counted twice within three seconds or
-// a lap sign that vanishes early, a record file that is misread, overwritten by a slower time, created
-// when missing, lost when it cannot be replaced, or announced as saved when it was not; a missing record
-// file that does not cut the frame short; a finished view that does not circle or shows the record sign
-// without a record; and a new race that leaves anything of the old one behind.
+// without a lap driven since the last, a lap sign that vanishes early, a record file that is misread,
+// overwritten by a slower time, created when missing, lost when it cannot be replaced, or announced as saved
+// when it was not; a missing record file that does not cut the frame short; a finished view that does not
+// circle or shows the record sign without a record; and a new race that leaves anything of the old one
+// behind.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <glm/gtc/matrix_transform.hpp>
+#include <map>
 #include <sstream>
 
+#include "game/lap_progress.h"
 #include "game/record_file.h"
 #include "support/game_world.h"
 
@@ -22,7 +28,9 @@ namespace {
 constexpr float kDegree = 0.0174532924f;
 constexpr const char* kSaved = "NEW RECORD! Time has been saved to 'record.txt'";
 constexpr const char* kNotSaved =
-    "The new record could not be saved: ../Harrowquill2/record.txt is unchanged\n";
+    "The new record could not be saved: ../Harrowquill2/record.txt is unchanged (Permission denied)\n";
+constexpr const char* kNotSavedOnAFolder =
+    "The new record could not be saved: ../Harrowquill2/record.txt is unchanged (Is a directory)\n";
 constexpr const char* kMissing = "Error opening file ../Harrowquill2/record.txt\n";
 
 void expectMatrixNear(const Matrix4& actual, const Matrix4& expected, float tolerance = 1e-5f) {
@@ -31,8 +39,33 @@ void expectMatrixNear(const Matrix4& actual, const Matrix4& expected, float tole
       EXPECT_NEAR(actual[c][r], expected[c][r], tolerance) << "element " << c * 4 + r;
 }
 
-// The scooter stands at the gate area's start; the gate is 7.5 ahead.
+// Once round the course's middle, the way it runs, and back to where the scooter stands: the lap that
+// a pass through the gate needs. Only the lap count follows; the scooter never leaves the gate area.
+void goRoundTheCourse() {
+  LapProgress& lap = raceClock().lapProgress;
+  ASSERT_TRUE(lap.started) << "the lap count starts in the race's first frame";
+  const glm::vec3 at = position(node(kWheels));
+  const glm::vec2 offset = glm::vec2(at.x, at.z) - lap.middle;
+  constexpr int kSteps = 36;
+  for (int i = 1; i <= kSteps; ++i) {
+    float a = 2 * static_cast<float>(M_PI) * static_cast<float>(i) / kSteps;
+    glm::vec2 p = lap.middle + glm::vec2(offset.x * std::cos(a) - offset.y * std::sin(a),
+                                         offset.x * std::sin(a) + offset.y * std::cos(a));
+    lap.follow(glm::vec3(p.x, at.y, p.y));
+  }
+}
+
+size_t entryCount(const std::filesystem::path& folder) {
+  size_t count = 0;
+  for (auto it = std::filesystem::directory_iterator(folder); it != std::filesystem::directory_iterator();
+       ++it)
+    ++count;
+  return count;
+}
+
+// The scooter stands at the gate area's start; the gate is 7.5 ahead. It goes round the course first.
 void enterGate() {
+  goRoundTheCourse();
   moveScooter(0, 0, -7.5f);
 }
 void leaveGate() {
@@ -159,6 +192,29 @@ TEST_F(RaceTest, APassWithinThreeSecondsOfTheFirstDoesNotCount) {
   EXPECT_TRUE(raceClock().finished);
 }
 
+TEST_F(RaceTest, PassesWithoutALapBetweenThemDoNotCount) {
+  std::ofstream(tree_.recordPath()) << "0:0:0";
+  frameAt(t_ = 0);
+  // Into the gate and out again, each time long after the lap sign's three seconds, never round the course.
+  for (double pass : {4.0, 8.0, 12.0, 16.0}) {
+    waitUntil(pass);
+    moveScooter(0, 0, -7.5f);
+    EXPECT_EQ(frameAt(t_ = pass), "") << pass;
+    leaveGate();
+  }
+  EXPECT_EQ(raceClock().laps, 0);
+  EXPECT_FALSE(raceClock().finished);
+  waitUntil(20);
+  enterGate();
+  EXPECT_EQ(frameAt(t_ = 20), "Lap Time: 0:20:0\n");
+  leaveGate();
+  waitUntil(24);
+  moveScooter(0, 0, -7.5f);
+  EXPECT_EQ(frameAt(t_ = 24), "") << "the second lap was not driven";
+  std::ifstream in(tree_.recordPath());
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "0:0:0");
+}
+
 TEST_F(RaceTest, TheLapSignShowsSlightlyMoreThanThreeSeconds) {
   // Frames every tenth of a second: the timer is compared after adding each frame's time, so the sign is
   // still placed in the frame that takes the timer past 3.
@@ -250,14 +306,13 @@ TEST_F(RaceTest, TheRecordFileIsReadComparedAndReplacedOnlyByABetterTime) {
       {"missing file", kNoFile, nullptr, 130.6, kMissing, nullptr, false},
       {"read-only, beaten", kReadOnly, "9:0:0", 130.6,
        "old record: 9:0:0\nThe new record could not be saved: "
-       "../Harrowquill2/record.txt is unchanged\n",
+       "../Harrowquill2/record.txt is unchanged (Permission denied)\n",
        nullptr, true},
       {"read-only, empty record", kReadOnly, "0:0:0", 130.6, kNotSaved, nullptr, true},
       {"read-only, not beaten", kReadOnly, "1:0:0", 130.6, "old record: 1:0:0\n", nullptr, false},
-      {"temporary name taken", kTemporaryTaken, "9:0:0", 130.6,
-       "old record: 9:0:0\nThe new record could not be saved: ../Harrowquill2/record.txt is unchanged\n",
-       nullptr, true},
-      {"record file is a folder", kFolder, nullptr, 130.6, kNotSaved, nullptr, true},
+      {"old temporary name taken", kTemporaryTaken, "9:0:0", 130.6,
+       "old record: 9:0:0\nNEW RECORD! Time has been saved to 'record.txt'", "2:10:60", true},
+      {"record file is a folder", kFolder, nullptr, 130.6, kNotSavedOnAFolder, nullptr, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -295,12 +350,197 @@ TEST_F(RaceTest, TheRecordFileIsReadComparedAndReplacedOnlyByABetterTime) {
       stat(path.c_str(), &info);
       EXPECT_EQ(info.st_mode & 0777, 0444u) << "left read-only";
     }
-    if (c.setup == kTemporaryTaken)
+    if (c.setup == kTemporaryTaken) {
       EXPECT_TRUE(std::filesystem::is_directory(temporary)) << "a folder in the way is not removed";
-    else
-      EXPECT_FALSE(std::filesystem::exists(temporary)) << "no temporary file left behind";
+    }
+    EXPECT_EQ(entryCount(tree.dataFolder()),
+              (c.setup == kNoFile ? 0u : 1u) + (c.setup == kTemporaryTaken ? 1u : 0u))
+        << "no temporary file left behind";
   }
 }
+
+// --- The record file in a hostile folder -----------------------------------------------------------------
+
+// Guards the record step against: following a link planted under the name of its temporary file (the
+// link's target was overwritten, the record replaced by the link); a leftover of an earlier crash that
+// blocks every later save; a record never saved because its folder is not writable though the file is;
+// a hard-linked record whose other names keep the old time; a failure line that hides the cause; and a
+// reader that never ends or fills memory on a link to /dev/zero, a huge file or a FIFO.
+namespace hostile {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kStored = "9:0:0";
+constexpr const char* kVictimText = "not a record";
+constexpr const char* kSavedAfterOld = "old record: 9:0:0\nNEW RECORD! Time has been saved to 'record.txt'";
+
+// What a folder holds: every name with its kind and, for a small file, its contents.
+std::map<std::string, std::string> describe(const fs::path& folder) {
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const fs::path& p = entry.path();
+    std::string what;
+    if (fs::is_symlink(fs::symlink_status(p)))
+      what = "link to " + fs::read_symlink(p).string();
+    else if (fs::is_directory(p))
+      what = "folder";
+    else if (fs::is_fifo(p))
+      what = "fifo";
+    else if (fs::file_size(p) > 100)
+      what = "large file";
+    else {
+      std::ifstream in(p, std::ios::binary);
+      what = "file " + std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    entries[p.filename().string()] = what;
+  }
+  return entries;
+}
+
+struct stat identity(const fs::path& p) {
+  struct stat info {};
+  lstat(p.c_str(), &info);
+  return info;
+}
+
+void storeRecord(const fs::path& record, mode_t mode) {
+  std::ofstream(record, std::ios::binary) << kStored;
+  chmod(record.c_str(), mode);
+}
+
+enum class Identity { kReplaced, kKept };
+
+struct Case {
+  const char* name;
+  void (*plant)(const fs::path& folder,
+                const fs::path& victim);  // makes record.txt and what stands beside it
+  mode_t folderMode;                      // 0: left as made
+  const char* printed;                    // after the "Total time: " line
+  const char* after;                      // record.txt's contents afterwards; null: no file to read
+  Identity identity;                      // of record.txt, as lstat sees it
+  mode_t recordMode;                      // of record.txt afterwards; 0: not a regular file
+  bool newRecord;
+  const char* changedToo;   // another name whose contents must now be the new time
+  bool permissionBitsOnly;  // root ignores what this case relies on
+};
+
+const Case kCases[] = {
+    {"link planted at the old temporary name",
+     [](const fs::path& folder, const fs::path& victim) {
+       storeRecord(folder / "record.txt", 0640);
+       fs::create_symlink(victim, folder / "record.txt.new");
+     },
+     0, kSavedAfterOld, "2:10:60", Identity::kReplaced, 0640, true, nullptr, false},
+    {"links planted at other likely names",
+     [](const fs::path& folder, const fs::path& victim) {
+       storeRecord(folder / "record.txt", 0644);
+       for (const char* name : {"record.txt.tmp", "record.txt~", ".record.txt.swp",
+                                "record.txt.new-000000000000", "record.txt.new.tmp", "record.tmp"})
+         fs::create_symlink(victim, folder / name);
+     },
+     0, kSavedAfterOld, "2:10:60", Identity::kReplaced, 0644, true, nullptr, false},
+    {"leftovers of earlier crashes",
+     [](const fs::path& folder, const fs::path&) {
+       storeRecord(folder / "record.txt", 0644);
+       std::ofstream(folder / "record.txt.new") << "1:1:1";
+       chmod((folder / "record.txt.new").c_str(), 0444);
+       std::ofstream(folder / "record.txt.new-k2j3h4g5f6d7") << "1:2:3";
+       fs::create_directory(folder / "record.txt.new-abcdefghijkl");
+     },
+     0, kSavedAfterOld, "2:10:60", Identity::kReplaced, 0644, true, nullptr, false},
+    {"writable record in a folder nobody may write to",
+     [](const fs::path& folder, const fs::path&) { storeRecord(folder / "record.txt", 0666); }, 0555,
+     kSavedAfterOld, "2:10:60", Identity::kKept, 0666, true, nullptr, true},
+    {"hard-linked record",
+     [](const fs::path& folder, const fs::path&) {
+       storeRecord(folder / "record.txt", 0600);
+       fs::create_hard_link(folder / "record.txt", folder / "record-backup.txt");
+     },
+     0, kSavedAfterOld, "2:10:60", Identity::kKept, 0600, true, "record-backup.txt", false},
+    {"read-only record",
+     [](const fs::path& folder, const fs::path&) { storeRecord(folder / "record.txt", 0444); }, 0,
+     "old record: 9:0:0\nThe new record could not be saved: ../Harrowquill2/record.txt is unchanged "
+     "(Permission denied)\n",
+     kStored, Identity::kKept, 0444, true, nullptr, false},
+    {"link to /dev/zero",
+     [](const fs::path& folder, const fs::path&) { fs::create_symlink("/dev/zero", folder / "record.txt"); },
+     0, "The new record could not be saved: ../Harrowquill2/record.txt is unchanged (not a regular file)\n",
+     nullptr, Identity::kKept, 0, true, nullptr, false},
+    {"a record behind a megabyte of blanks",
+     [](const fs::path& folder, const fs::path&) {
+       std::ofstream(folder / "record.txt", std::ios::binary) << std::string(1 << 20, ' ') << "1:0:0";
+     },
+     0, "Error opening file ../Harrowquill2/record.txt\n", nullptr, Identity::kKept, 0, false, nullptr,
+     false},
+    {"FIFO without a writer",
+     [](const fs::path& folder, const fs::path&) { mkfifo((folder / "record.txt").c_str(), 0644); }, 0,
+     "The new record could not be saved: ../Harrowquill2/record.txt is unchanged (not a regular file)\n",
+     nullptr, Identity::kKept, 0, true, nullptr, false},
+};
+
+class RecordFolderTest : public RaceTest, public testing::WithParamInterface<Case> {};
+
+TEST_P(RecordFolderTest, TheRecordIsSavedOrReportedAndNothingElseChanges) {
+  const Case& c = GetParam();
+  if (c.permissionBitsOnly && geteuid() == 0)
+    GTEST_SKIP() << "running as root, which may write to any folder whatever its mode bits";
+  const fs::path folder = tree_.dataFolder();
+  const fs::path record = tree_.recordPath();
+  const fs::path victim = folder.parent_path() / "victim.txt";
+  std::ofstream(victim) << kVictimText;
+  c.plant(folder, victim);
+  if (c.folderMode) chmod(folder.c_str(), c.folderMode);
+  const auto before = describe(folder);
+  const struct stat old = identity(record);
+
+  alarm(20);  // a reader that waits on the FIFO or reads /dev/zero for ever ends the test here
+  const std::string printed = raceWithPassesAt(125.6, 130.6);
+  alarm(0);
+  chmod(folder.c_str(), 0755);
+
+  EXPECT_EQ(printed, std::string("Total time: 2:10:60\n") + c.printed);
+  EXPECT_EQ(raceClock().newRecord, c.newRecord);
+  const struct stat now = identity(record);
+  EXPECT_EQ(now.st_mode & S_IFMT, old.st_mode & S_IFMT) << "record.txt is still what it was";
+  if (c.identity == Identity::kKept)
+    EXPECT_EQ(now.st_ino, old.st_ino) << "record.txt keeps its identity";
+  else
+    EXPECT_NE(now.st_ino, old.st_ino) << "record.txt is a new file, so a crash could not have cut it short";
+  if (c.recordMode) {
+    EXPECT_EQ(now.st_mode & 07777, c.recordMode);
+  }
+  if (c.after) {
+    std::ifstream in(record, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), c.after);
+  }
+
+  auto after = describe(folder);
+  if (c.changedToo) {
+    EXPECT_EQ(after[c.changedToo], std::string("file ") + c.after)
+        << "every name of the record shows the new time";
+    after[c.changedToo] = before.at(c.changedToo);
+  }
+  after["record.txt"] = before.at("record.txt");
+  EXPECT_EQ(after, before) << "nothing was left behind, removed or written through beside the record";
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), kVictimText)
+      << "no link was followed";
+}
+
+INSTANTIATE_TEST_SUITE_P(HostileFolders, RecordFolderTest, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& param) {
+                           std::string name;
+                           bool wordStart = true;
+                           for (const char* p = param.param.name; *p; ++p) {
+                             const unsigned char letter = static_cast<unsigned char>(*p);
+                             if (std::isalnum(letter))
+                               name += static_cast<char>(wordStart ? std::toupper(letter) : letter);
+                             wordStart = !std::isalnum(letter);
+                           }
+                           return name;
+                         });
+
+}  // namespace hostile
 
 TEST_F(RaceTest, AMissingRecordFileCutsTheFinishingFrameShort) {
   raceClock().showFps = true;

@@ -1,7 +1,8 @@
 // Guards the record file against: a reader that accepts other text than fscanf's "%d:%d:%d" does, or
-// overflows on an enormous number; a writer that adds a line end, truncates the old record in place (so a
-// crash or a full disk mid-write loses it), overrides a file the player made read-only, clears a folder
-// that stands in its way, or leaves its temporary file behind.
+// overflows on an enormous number; a writer that adds a line end, truncates the old record in place when
+// it could replace it whole (so a crash or a full disk mid-write loses it), leaves a second name of it
+// with the old time, overrides a file the player made read-only, clears a folder that stands in its way,
+// leaves its temporary file behind, or fails without naming the cause.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -98,78 +99,96 @@ TEST(RecordStoreTest, ReadsTheFileAsTheTextReads) {
 
 TEST(RecordStoreTest, WritesThreeNumbersWithoutALineEndAndReadsThemBack) {
   ScratchTree tree;
+  std::string error;
   write(tree.recordPath(), "0:0:0");
-  ASSERT_TRUE(writeRecordFile(tree.recordPath().c_str(), RaceTime{1, 5, 25}));
+  ASSERT_TRUE(writeRecordFile(tree.recordPath().c_str(), RaceTime{1, 5, 25}, error)) << error;
   EXPECT_EQ(contents(tree.recordPath()), "1:5:25");
-  ASSERT_TRUE(writeRecordFile(tree.recordPath().c_str(), RaceTime{0, 9, 0}));
+  ASSERT_TRUE(writeRecordFile(tree.recordPath().c_str(), RaceTime{0, 9, 0}, error)) << error;
   EXPECT_EQ(contents(tree.recordPath()), "0:9:0") << "a shorter record leaves nothing of the longer one";
 }
 
-TEST(RecordStoreTest, TheOldRecordIsReplacedWholeNeverRewrittenInPlace) {
-  // A second name for the old file still shows the old record afterwards: the new one is a new file that
-  // took the name, so at no moment was the old one truncated or half written.
+TEST(RecordStoreTest, TheOldRecordIsReplacedWholeUnlessItHasOtherNames) {
+  // A record with one name is replaced by a new file that took the name, so at no moment was the old one
+  // truncated or half written. One with a second name is written in place, so that both names show it.
   ScratchTree tree;
+  std::string error;
   write(tree.recordPath(), "2:10:50");
+  struct stat before {};
+  stat(tree.recordPath().c_str(), &before);
+  ASSERT_TRUE(writeRecordFile(tree.recordPath().c_str(), RaceTime{2, 5, 30}, error)) << error;
+  struct stat replaced {};
+  stat(tree.recordPath().c_str(), &replaced);
+  EXPECT_NE(replaced.st_ino, before.st_ino);
+
   const auto second = tree.dataFolder() / "old-record-link";
   std::filesystem::create_hard_link(tree.recordPath(), second);
-  ASSERT_TRUE(writeRecordFile(tree.recordPath().c_str(), RaceTime{2, 5, 30}));
-  EXPECT_EQ(contents(tree.recordPath()), "2:5:30");
-  EXPECT_EQ(contents(second), "2:10:50");
-  EXPECT_FALSE(std::filesystem::exists(tree.dataFolder() / "record.txt.new"));
+  ASSERT_TRUE(writeRecordFile(tree.recordPath().c_str(), RaceTime{2, 0, 1}, error)) << error;
+  struct stat inPlace {};
+  stat(tree.recordPath().c_str(), &inPlace);
+  EXPECT_EQ(inPlace.st_ino, replaced.st_ino);
+  EXPECT_EQ(contents(tree.recordPath()), "2:0:1");
+  EXPECT_EQ(contents(second), "2:0:1");
 }
 
 TEST(RecordStoreTest, TheNewFileKeepsTheOldModeAndALinkKeepsPointingAtIt) {
   ScratchTree tree;
+  std::string error;
   const auto real = tree.dataFolder() / "real-record.txt";
   write(real, "3:0:0");
   std::filesystem::permissions(real,
                                std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   std::filesystem::create_symlink(real, tree.recordPath());
-  ASSERT_TRUE(writeRecordFile(tree.recordPath().c_str(), RaceTime{2, 0, 0}));
+  ASSERT_TRUE(writeRecordFile(tree.recordPath().c_str(), RaceTime{2, 0, 0}, error)) << error;
   EXPECT_TRUE(std::filesystem::is_symlink(tree.recordPath()));
   EXPECT_EQ(contents(real), "2:0:0");
   EXPECT_EQ(std::filesystem::status(real).permissions(),
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
-TEST(RecordStoreTest, FailuresLeaveTheOldRecordAsItWas) {
+TEST(RecordStoreTest, FailuresLeaveTheOldRecordAsItWasAndNameTheCause) {
   struct Case {
     const char* name;
-    mode_t mode;              // of the record file
-    bool temporaryIsAFolder;  // something else already holds the temporary name
+    mode_t mode;  // of the record file
+    const char* cause;
   };
   const Case cases[] = {
-      {"read-only for everyone", 0444, false},
-      {"no permission bits at all", 0000, false},
-      {"temporary name taken by a folder", 0644, true},
+      {"read-only for everyone", 0444, "Permission denied"},
+      {"no permission bits at all", 0000, "Permission denied"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchTree tree;
-    const auto temporary = tree.dataFolder() / "record.txt.new";
     write(tree.recordPath(), "9:0:0");
     chmod(tree.recordPath().c_str(), c.mode);
-    if (c.temporaryIsAFolder) std::filesystem::create_directory(temporary);
-    EXPECT_FALSE(writeRecordFile(tree.recordPath().c_str(), RaceTime{1, 0, 0}));
+    std::string error;
+    EXPECT_FALSE(writeRecordFile(tree.recordPath().c_str(), RaceTime{1, 0, 0}, error));
+    EXPECT_EQ(error, c.cause);
     chmod(tree.recordPath().c_str(), 0644);
     EXPECT_EQ(contents(tree.recordPath()), "9:0:0");
-    EXPECT_EQ(std::filesystem::is_directory(temporary), c.temporaryIsAFolder);
-    EXPECT_EQ(std::filesystem::exists(temporary), c.temporaryIsAFolder);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tree.dataFolder()),
+                            std::filesystem::directory_iterator()),
+              1);
   }
 }
 
 TEST(RecordStoreTest, AFolderWithTheRecordsNameIsNotReplaced) {
   ScratchTree tree;
+  std::string error;
   std::filesystem::create_directory(tree.recordPath());
-  EXPECT_FALSE(writeRecordFile(tree.recordPath().c_str(), RaceTime{1, 0, 0}));
+  EXPECT_FALSE(writeRecordFile(tree.recordPath().c_str(), RaceTime{1, 0, 0}, error));
+  EXPECT_EQ(error, "Is a directory");
   EXPECT_TRUE(std::filesystem::is_directory(tree.recordPath()));
-  EXPECT_FALSE(std::filesystem::exists(tree.dataFolder() / "record.txt.new"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tree.dataFolder()),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
 TEST(RecordStoreTest, AMissingFolderFailsQuietly) {
   ScratchTree tree;
+  std::string error;
   const auto path = tree.dataFolder() / "gone" / "record.txt";
-  EXPECT_FALSE(writeRecordFile(path.c_str(), RaceTime{1, 0, 0}));
+  EXPECT_FALSE(writeRecordFile(path.c_str(), RaceTime{1, 0, 0}, error));
+  EXPECT_EQ(error, "No such file or directory");
   EXPECT_FALSE(std::filesystem::exists(path.parent_path()));
 }
 

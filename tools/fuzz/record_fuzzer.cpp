@@ -1,6 +1,7 @@
 // Feeds any bytes to the record reader, as a damaged or hand-edited record.txt would, both from memory
-// and through the file the game reads. The two must agree, and a time read back must be one the race
-// can compare with without undefined behaviour.
+// and through the file the game reads. The two must agree (or the file reader must refuse a record that
+// runs past its read limit), and a time read back must be one the race can compare with without
+// undefined behaviour.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -25,8 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require(std::isfinite(parsed.totalSeconds()));
 
   const std::string path = fuzz::writeScratchFile("record.txt", data, size);
+  // The file is read only up to a limit: below it the reading must succeed; past it, it may refuse a
+  // record it cannot see the end of, but never read a different one.
   RaceTime fromFile;
-  require(readRecordFile(path.c_str(), fromFile));
-  require(same(fromFile, parsed));
+  const bool accepted = readRecordFile(path.c_str(), fromFile);
+  require(accepted || size >= kRecordReadLimit);
+  require(!accepted || same(fromFile, parsed));
   return 0;
 }
