@@ -1,10 +1,13 @@
 #include "game/ghost_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -136,18 +139,28 @@ bool decodeGhostRun(const std::string& in, GhostRun& run, std::string& reason) {
 
 bool readGhostFile(const char* path, GhostRun& run, std::string& reason) {
   reason.clear();
-  std::FILE* file = std::fopen(path, "rb");
-  if (!file) {
+  // Non-blocking, so that a FIFO in its place never waits for a writer; only a plain file is read.
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
     if (errno != ENOENT) reason = std::strerror(errno);
     return false;
   }
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return fail(reason, "not a plain file");
+  }
   std::string bytes;
   char chunk[65536];
-  size_t got = 0;
-  while (bytes.size() <= kMaxGhostFileBytes && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-    bytes.append(chunk, got);
-  const bool readError = std::ferror(file) != 0;
-  std::fclose(file);
+  bool readError = false;
+  while (bytes.size() <= kMaxGhostFileBytes) {
+    const ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) readError = true;
+    if (got <= 0) break;
+    bytes.append(chunk, static_cast<size_t>(got));
+  }
+  close(fd);
   if (readError) return fail(reason, "cannot be read");
   if (bytes.size() > kMaxGhostFileBytes) return fail(reason, "too large");
   return decodeGhostRun(bytes, run, reason);

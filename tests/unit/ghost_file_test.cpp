@@ -1,11 +1,12 @@
 // Guards the ghost file against: a writer and reader that disagree on any byte of the format (order,
 // endianness, checksum), a reader that trusts what it reads (junk, a cut file, another version, a count
-// that would allocate gigabytes, a file of any size, poses that are not finite, damage the checksum
-// shows), a bad file that says nothing or more than one line, and a ghost shown against a record it did
-// not set.
+// that would allocate gigabytes, a file of any size or a FIFO that blocks the start, poses that are not
+// finite, damage the checksum shows), a bad file that says nothing or more than one line, and a ghost shown
+// against a record it did not set.
 #include "game/ghost_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
@@ -167,7 +168,7 @@ TEST(GhostFileTest, BadFilesAreIgnoredWithOneLineSayingWhy) {
   }
 }
 
-TEST(GhostFileTest, AFileTooLargeOrNoFileAtAllIsNeverReadWhole) {
+TEST(GhostFileTest, OnlyAPlainFileOfBoundedSizeIsRead) {
   ScratchTree tree;
   const auto path = tree.dataFolder() / "ghost.run";
   std::string huge = encodeGhostRun(sampleRun());
@@ -181,7 +182,12 @@ TEST(GhostFileTest, AFileTooLargeOrNoFileAtAllIsNeverReadWhole) {
   std::filesystem::remove(path);
   std::filesystem::create_directory(path);
   EXPECT_FALSE(readGhostFile(path.c_str(), run, reason));
-  EXPECT_EQ(reason, "cannot be read");
+  EXPECT_EQ(reason, "not a plain file");
+
+  std::filesystem::remove(path);
+  ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+  EXPECT_FALSE(readGhostFile(path.c_str(), run, reason)) << "and no wait for a writer";
+  EXPECT_EQ(reason, "not a plain file");
 
   std::filesystem::remove(path);
   EXPECT_FALSE(readGhostFile(path.c_str(), run, reason));
