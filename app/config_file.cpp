@@ -153,6 +153,8 @@ void readValueOfKey(const std::string& token, ConfigScanner& in, Config& cfg) {
     readSwitchOnWhenOne(in, cfg.wireframe);
   } else if (startsWith(token, "trnsp")) {
     readSwitchOnWhenNonZero(in, cfg.transparency);
+  } else if (startsWith(token, "ghost")) {
+    readSwitchOnWhenNonZero(in, cfg.ghost);
   }
 }
 

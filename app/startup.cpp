@@ -7,9 +7,14 @@
 
 #include "app/config_file.h"
 #include "game/frame_clock.h"
+#include "game/ghost.h"
+#include "game/ghost_file.h"
+#include "game/race.h"
 #include "platform/glfw2/glfw2.h"
 #include "render/renderer.h"
 #include "scene/course_assembly.h"
+#include "scene/group.h"
+#include "scene/scene.h"
 
 namespace {
 
@@ -21,6 +26,17 @@ void keepFrameBuffersMapped() {
   mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
   mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
   mallopt(M_TOP_PAD, 64 * 1024 * 1024);
+}
+
+// The ghost borrows the look of the scooter's wheels, body and rider and is placed by the frame update.
+void showBestRunsGhost(Renderer& renderer) {
+  auto* ghost = new Ghost();
+  ghost->load(kGhostPath, kRecordPath);
+  renderer.frameClock->ghost = ghost;
+  const Group* scooter = renderer.scene->group("rollerman");
+  for (int n = 0; n < kGhostNodes; ++n)
+    renderer.ghostPass.looks.push_back(scooter->nodes[static_cast<size_t>(n)]);
+  renderer.ghostPass.models = &ghost->models;
 }
 
 }  // namespace
@@ -45,6 +61,7 @@ Renderer* startUp() {
   auto* clock = new FrameClock();
   clock->lastTime = static_cast<float>(glfw2::glfwGetTime());
   renderer->frameClock = clock;
+  if (cfg.ghost) showBestRunsGhost(*renderer);
   return renderer;
 }
 

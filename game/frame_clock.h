@@ -5,6 +5,7 @@
 
 #include "game/lap_progress.h"
 
+struct Ghost;
 struct PlayerVehicle;
 
 // The command keys that act when released, in the order they are handled.
@@ -34,4 +35,5 @@ struct FrameClock {
   float frameTime = 0.0f;                              // seconds
   float lapSignTimer = 0.0f;                           // seconds the lap sign has been shown
   LapProgress lapProgress;                             // a pass counts only after a lap
+  Ghost* ghost = nullptr;                              // the best run's ghost; null when switched off
 };

@@ -7,6 +7,7 @@
 
 #include "audio/sound.h"
 #include "game/frame_clock.h"
+#include "game/ghost.h"
 #include "game/player_vehicle.h"
 #include "game/race.h"
 #include "platform/config.h"
@@ -54,8 +55,10 @@ void driveWithKeys(PlayerVehicle& vehicle) {
 bool drivingStep(Scene& scene, FrameClock& clock) {
   clock.vehicle = static_cast<PlayerVehicle*>(scene.group("rollerman"));
   PlayerVehicle& vehicle = *clock.vehicle;
+  const float standingSince = clock.lastTime;  // the scooter stands where that frame's update left it
   clock.lastTime = static_cast<float>(glfwGetTime());
   vehicle.step = clock.frameTime * kStepsPerSecond;
+  if (clock.ghost) clock.ghost->showAt(clock.lastTime);
   if (vehicle.crashed) {
     if (!clock.finished)
       vehicle.growExplosion();
@@ -67,6 +70,7 @@ bool drivingStep(Scene& scene, FrameClock& clock) {
     showFinishedRace(clock, scene);
     return true;
   }
+  if (clock.ghost) clock.ghost->recordFrame(standingSince, vehicle);
   driveWithKeys(vehicle);
   vehicle.update();
   if (!checkFinish(clock, scene)) return false;

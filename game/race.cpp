@@ -5,6 +5,8 @@
 
 #include "audio/sound.h"
 #include "game/frame_clock.h"
+#include "game/ghost.h"
+#include "game/ghost_file.h"
 #include "game/player_vehicle.h"
 #include "game/record_file.h"
 #include "platform/glfw2/glfw2.h"
@@ -51,8 +53,9 @@ void printTime(const char* label, const RaceTime& time) {
   std::printf("%s%d:%d:%d\n", label, time.minutes, time.seconds, time.hundredths);
 }
 
-// Compares the total time with the stored record and keeps the better one. False when the file is missing.
-bool keepRecord(FrameClock& clock, float t, const RaceTime& total) {
+// Compares the total time with the stored record and keeps the better one, with its ghost. False when
+// the file is missing.
+bool keepRecord(FrameClock& clock, const PlayerVehicle& vehicle, float t, const RaceTime& total) {
   RaceTime stored;
   if (!readRecordFile(kRecordPath, stored)) {
     std::printf("Error opening file %s\n", kRecordPath);
@@ -64,10 +67,12 @@ bool keepRecord(FrameClock& clock, float t, const RaceTime& total) {
   if (t < old || old <= 0) {
     clock.newRecord = true;
     std::string error;
-    if (writeRecordFile(kRecordPath, total, error))
+    if (writeRecordFile(kRecordPath, total, error)) {
+      if (clock.ghost) clock.ghost->keepRun(t, vehicle, kGhostPath);
       std::printf("NEW RECORD! Time has been saved to 'record.txt'");
-    else
+    } else {
       std::printf("The new record could not be saved: %s is unchanged (%s)\n", kRecordPath, error.c_str());
+    }
   }
   return true;
 }
@@ -95,7 +100,7 @@ bool checkFinish(FrameClock& clock, Scene& scene) {
   vehicle.engineSound->setIsPaused(true);
   vehicle.brakeSound->setIsPaused(true);
   vehicle.playSound(kFinishSound, false, false);
-  return keepRecord(clock, t, time);
+  return keepRecord(clock, vehicle, t, time);
 }
 
 void placeSigns(FrameClock& clock, Scene& scene) {
@@ -130,4 +135,5 @@ void startNewRace(FrameClock& clock, Scene& scene) {
   clock.lastTime = 0;
   clock.lapSignTimer = 0;
   clock.lapProgress = LapProgress{};
+  if (clock.ghost) clock.ghost->restart();
 }

@@ -43,6 +43,7 @@ void Renderer::renderFrame() {
   Camera light = lightCamera(lightProjection, lightMatrix, width, height);
   if (cfg.shadowSwitch) shadowPass(light);
   scenePass(light);
+  if (scene) ghostPass.draw(*scene, phongProgram->program);
   if (cfg.bloom) postProcess();
   glfw2::glfwSwapBuffers();
 }

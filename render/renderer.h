@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "assets/shader_program.h"
+#include "render/ghost_pass.h"
 #include "render/mesh_chunks.h"
 #include "scene/matrix.h"
 
@@ -70,6 +71,7 @@ struct Renderer {
   // to compare.
   bool skipUnseenTriangles = true;
   float speed = 0.0f;  // radial-blur strength, the vehicle's speed after the previous update
+  GhostPass ghostPass;
   GLuint bloomColorTex = 0;
   GLuint sceneColorTex = 0;
   GLuint shadowColorTex = 0;

@@ -318,4 +318,24 @@ TEST(WindowSizeFallback, UnusableSizesFallBackWithOneLine) {
   }
 }
 
+// The ghost switch: read like "music", from the first five characters of a token as every key is; a
+// file without it keeps the ghost on, and switching it off touches no other value.
+TEST(ConfigReader, GhostSwitch) {
+  struct Case {
+    const char* file;
+    bool ghost;
+  };
+  const Case cases[] = {
+      {"", true},          {"ghost 0", false},        {"ghost 0.0", false}, {"ghost 1", true},
+      {"ghost 0.5", true}, {"ghost 0 ghost 2", true}, {"ghosts 0", false},  {"ghost 0 ghost", false},
+      {"ghos 0", true},    {"mp ghost 0\n", true},
+  };
+  for (const Case& c : cases) {
+    Config cfg;
+    EXPECT_EQ(readInto(cfg, writeFile("ghost", c.file)), "") << c.file;
+    EXPECT_EQ(cfg.ghost, c.ghost) << c.file;
+    if (std::string(c.file).rfind("mp", 0) != 0) expectConfig(cfg, Expected{}, c.file);
+  }
+}
+
 }  // namespace

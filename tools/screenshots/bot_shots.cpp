@@ -6,6 +6,7 @@
 //   lap.ppm        the lap sign just after the first pass through the gate, before the ceiling hides it
 //   finish.ppm     after two laps, the camera circling, the record sign up
 //   explosion.ppm  a new race (R), straight into the first obstacle, a few frames into the fireball
+//   ghost.ppm      another new race, against the ghost of the record set above, which drives off ahead
 // Only frames near a shot are drawn; the others run the frame update alone.
 //
 //   bot_shots <output folder>
@@ -33,6 +34,9 @@ constexpr int kFramesDrawnBefore = 3;  // warm-up frames drawn ahead of a shot
 constexpr long kMidLapPoint = 380;     // reference-line points from the start: the slalom
 constexpr int kFinishFrames = 40;      // frames of circling after the finish
 constexpr int kExplosionFrames = 6;    // frames of growth after the crash
+constexpr int kGhostLead = 30;         // frames the scooter waits while the ghost drives off
+constexpr int kGhostTurn = 7;      // frames of turning right on the spot, to see the ghost beside the rider
+constexpr int kGhostFrames = 150;  // frames of driving before the ghost shot
 
 Renderer* renderer = nullptr;
 std::string shotFile;  // set while the next swap is to be saved
@@ -140,5 +144,17 @@ int main(int argc, char** argv) {
   }
   for (int i = 0; i < kExplosionFrames - kFramesDrawnBefore - 1; ++i) frame(false);
   shoot(folder + "explosion.ppm");
+
+  // A new race against the ghost of the record: it drives off while the scooter waits and turns aside.
+  glfw2::injectKey('R', true);
+  frame(false);
+  glfw2::injectKey('R', false);
+  for (int i = 0; i < kGhostLead; ++i) {
+    glfw2::injectKey('D', i < kGhostTurn);
+    frame(false);
+  }
+  glfw2::injectKey('W', true);
+  for (int i = 0; i < kGhostFrames - kFramesDrawnBefore - 1; ++i) frame(false);
+  shoot(folder + "ghost.ppm");
   return 0;
 }

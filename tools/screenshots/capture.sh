@@ -70,7 +70,7 @@ close_and_wait "$window"
 printf '0:0:0' > "$WORK/Harrowquill2/record.txt"
 mkdir -p "$WORK/shots"
 (cd "$WORK/bin" && "$shots_tool" "$WORK/shots")
-for name in midlap flip lap finish explosion; do
+for name in midlap flip lap finish explosion ghost; do
   ppm_to_png "$WORK/shots/$name.ppm" "$shots/$name.png"
   echo "saved docs/screenshots/$name.png"
 done

@@ -16,7 +16,9 @@
 #include "platform/config.h"
 #include "render/compiled_shader.h"
 #include "render/renderer.h"
+#include "scene/group.h"
 #include "scene/scene.h"
+#include "scene/scene_node.h"
 
 namespace {
 
@@ -120,22 +122,35 @@ int main(int argc, char** argv) {
   Config& cfg = config();
   renderer->speed = 0.5f;
 
+  // A best run's ghost 4 units ahead of the scooter, for the setting that shows it.
+  std::vector<Matrix4> ghostAhead;
+  const Group* scooter = renderer->scene->group("rollerman");
+  for (size_t n = 0; n < renderer->ghostPass.looks.size(); ++n)
+    ghostAhead.push_back(glm::translate(Matrix4(1.0f), Vector3(0, 0, -4)) * scooter->nodes[n]->model);
+  const std::vector<Matrix4> noGhost;
+
   struct Setting {
     const char* name;
     bool bloom;
     bool shadows;
+    bool ghost = false;
   };
   const Setting settings[] = {{"scene only", false, false},
                               {"scene + shadows", false, true},
                               {"scene + bloom", true, false},
-                              {"scene + shadows + bloom (start state)", true, true}};
+                              {"scene + shadows + bloom (start state)", true, true},
+                              {"start state + ghost", true, true, true}};
   for (const Setting& s : settings) {
     cfg.bloom = s.bloom;
     cfg.shadowSwitch = s.shadows;
+    renderer->ghostPass.models = s.ghost ? &ghostAhead : &noGhost;
     timeFrames(*renderer, 5);  // warm up
+    const unsigned ghostFrames = renderer->ghostPass.framesDrawn;
     Figures f = timeFrames(*renderer, frames);
-    std::printf("%-40s median %6.1f ms  p90 %6.1f ms  (%.0f fps)  cpu %6.1f ms/frame\n", s.name, f.median,
+    std::printf("%-40s median %6.1f ms  p90 %6.1f ms  (%.0f fps)  cpu %6.1f ms/frame", s.name, f.median,
                 f.p90, 1000.0 / f.median, f.cpuPerFrame);
+    if (s.ghost) std::printf("  (ghost in %u frames)", renderer->ghostPass.framesDrawn - ghostFrames);
+    std::printf("\n");
   }
   return 0;
 }

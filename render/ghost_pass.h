@@ -1,0 +1,29 @@
+// The ghost of the best run, drawn after the opaque scene and before the post chain: the scooter's
+// wheels, body and rider with their own meshes, textures and materials, lit by the scene's lights with
+// the lit-scene program, translucent, and in no shadow. It is not part of the scene, so the shadow pass
+// and every collision test leave it out.
+#pragma once
+
+#include <GL/glew.h>
+
+#include <vector>
+
+#include "scene/matrix.h"
+
+struct Scene;
+struct SceneNode;
+
+struct GhostPass {
+  // Draws into whatever target the scene pass left bound; nothing when there is no ghost this frame.
+  // Leaves the blend, depth and colour-mask state as it found them.
+  void draw(const Scene& scene, GLuint program);
+
+  std::vector<const SceneNode*> looks;  // the nodes whose mesh, textures and material each ghost node takes
+  const std::vector<Matrix4>* models = nullptr;  // where each ghost node stands this frame; set by the game
+  float opacity = 0.4f;
+  unsigned framesDrawn = 0;  // frames with a ghost in them, for tests
+
+ private:
+  void setFrameUniforms(const Scene& scene, GLuint program) const;
+  void drawNode(const SceneNode& look, const Matrix4& model, GLuint program) const;
+};
