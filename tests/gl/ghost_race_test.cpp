@@ -100,7 +100,7 @@ void holdKeys(const driving_bot::Keys& keys) {
   glfw2::injectKey('D', keys.right);
   glfw2::injectKey('W', keys.forward);
   glfw2::injectKey('S', keys.brake);
-  glfw2::injectKey(glfw2::GLFW_KEY_SPACE, keys.flip);
+  glfw2::injectKey(glfw2::key::space, keys.flip);
 }
 
 // One pass of the main loop's update at the next clock tick.
