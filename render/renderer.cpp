@@ -1,7 +1,9 @@
 #include "render/renderer.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "platform/config.h"
 #include "platform/glfw2/glfw2.h"
 
 namespace {
@@ -69,8 +71,10 @@ bool Renderer::init(int windowWidth, int windowHeight) {
   loadPostPrograms();
   createBloomTarget();
   createQuad();
-  createPostTargets();
-  createShadowCache();
+  pictureWidth_ = width;
+  pictureHeight_ = height;
+  postChain_.create(*this, width, height);
+  upscale_.create();
   return true;
 }
 
@@ -208,4 +212,35 @@ void Renderer::createQuad() {
   pointAttribute(glGetAttribLocation(program, "in_texcoords"), 2);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glBindVertexArray(0);
+}
+
+// The fraction of the window the 3D picture is drawn at.
+float Renderer::pictureScale() const {
+  const Config& cfg = config();
+  return cfg.resolutionMode == ResolutionMode::fixed ? cfg.resolutionScale : 1.0f;
+}
+
+void Renderer::fitPicture() {
+  const float scale = pictureScale();
+  const int newWidth = scale >= 1.0f ? width : std::max(1, static_cast<int>(width * scale + 0.5f));
+  const int newHeight = scale >= 1.0f ? height : std::max(1, static_cast<int>(height * scale + 0.5f));
+  if (newWidth != pictureWidth_ || newHeight != pictureHeight_) resizePicture(newWidth, newHeight);
+}
+
+// The render targets take the picture's size; at the window's size they are as start-up made them.
+void Renderer::resizePicture(int newWidth, int newHeight) {
+  pictureWidth_ = newWidth;
+  pictureHeight_ = newHeight;
+  for (GLuint texture : {sceneColorTex, copyTexA, copyTexB, shadowColorTex}) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, newWidth, newHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  }
+  glBindTexture(GL_TEXTURE_2D, shadowDepthTex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, newWidth, newHeight, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_BYTE, nullptr);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, sceneDepthRb);
+  glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT, newWidth, newHeight);
+  glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, 0);
+  postChain_.resize(newWidth, newHeight);
 }

@@ -19,6 +19,7 @@
 #include "assets/mesh.h"
 #include "game/player_vehicle.h"
 #include "platform/glfw2/glfw2.h"
+#include "reference/plain_frame.h"
 #include "render/renderer.h"
 #include "scene/camera.h"
 #include "scene/group.h"
@@ -204,16 +205,23 @@ void expectSameFramesRoundTheStart(const std::function<std::vector<unsigned char
   *camera.matrix = start;
 }
 
-// The scene pass leaves out runs of triangles wholly outside the view.
+// The scene and shadow passes leave out runs of triangles wholly outside the view: the frame must be the
+// one drawn the plain way, and runs must have been left out.
 TEST_F(CourseAssemblyTest, LeavingOutUnseenTrianglesChangesNoPixel) {
   Renderer& renderer = world().renderer;
-  auto frame = [&](bool skip) {
-    renderer.skipUnseenTriangles = skip;
-    renderer.renderFrame();
+  const long leftOutBefore = renderer.viewCulling().runsLeftOut;
+  auto plain = [&] {
+    drawPlainFrame(renderer);
+    captureFrame();
     return world().frame;
   };
-  expectSameFramesRoundTheStart([&] { return frame(true); }, [&] { return frame(false); });
-  renderer.skipUnseenTriangles = true;
+  expectSameFramesRoundTheStart(
+      [&] {
+        renderer.renderFrame();
+        return world().frame;
+      },
+      plain);
+  EXPECT_GT(renderer.viewCulling().runsLeftOut, leftOutBefore + 1000) << "the view test left nothing out";
 }
 
 // The vertex arrays share the corners a model lists more than once; the plain way draws every corner as

@@ -1,0 +1,101 @@
+#include "render/post_chain.h"
+
+#include "platform/config.h"
+#include "render/renderer.h"
+
+namespace {
+
+GLuint framebufferFor(GLuint texture) {
+  GLuint fbo = 0;
+  glGenFramebuffersEXT(1, &fbo);
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo);
+  glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, texture, 0);
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  return fbo;
+}
+
+// One level only, filtered linearly: the mix magnifies it, the blurs fetch its texels.
+void allocateGrid(GLuint texture, int width, int height) {
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+int cellsFor(int pixels) {
+  return (pixels + PostChain::kGlowBlock - 1) / PostChain::kGlowBlock;
+}
+
+// In wireframe mode the quads cover only their outlines: each target starts cleared, so that nothing
+// of an earlier frame shows between the lines.
+void startPass(GLuint fbo) {
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo);
+  glDrawBuffer(fbo ? GL_COLOR_ATTACHMENT0_EXT : GL_BACK);
+  if (config().wireframe) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void bindOnOwnUnit(GLuint texture) {
+  glActiveTexture(GL_TEXTURE0 + texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+// Samplers follow the unit-per-name scheme; a zero tex2 leaves the sampler on unit 0 with nothing bound.
+void drawQuad(const Renderer& r, const ShaderProgram& program, GLuint tex, GLuint tex2) {
+  glUseProgram(program.program);
+  glBindVertexArray(r.quadVao);
+  bindOnOwnUnit(tex);
+  glUniform1i(glGetUniformLocation(program.program, "tex"), static_cast<GLint>(tex));
+  bindOnOwnUnit(tex2);
+  glUniform1i(glGetUniformLocation(program.program, "tex2"), static_cast<GLint>(tex2));
+  glUniform1f(glGetUniformLocation(program.program, "speed"), r.speed);  // only the speed blur has it
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+  glBindVertexArray(0);
+  glUseProgram(0);
+}
+
+}  // namespace
+
+void PostChain::create(const Renderer& r, int pictureWidth, int pictureHeight) {
+  copyFboA = framebufferFor(r.copyTexA);
+  copyFboB = framebufferFor(r.copyTexB);
+  for (int i = 0; i < 2; ++i) glGenTextures(1, &glowTex[i]);
+  resize(pictureWidth, pictureHeight);
+  for (int i = 0; i < 2; ++i) glowFbo_[i] = framebufferFor(glowTex[i]);
+}
+
+void PostChain::resize(int pictureWidth, int pictureHeight) {
+  width_ = pictureWidth;
+  height_ = pictureHeight;
+  for (GLuint texture : glowTex) allocateGrid(texture, cellsFor(width_), cellsFor(height_));
+}
+
+void PostChain::draw(const Renderer& r, GLuint finalFbo) const {
+  glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);  // the quads cover every pixel; nothing to test
+
+  glViewport(0, 0, cellsFor(width_), cellsFor(height_));
+  startPass(glowFbo_[0]);
+  drawQuad(r, *r.bloomFilterProgram, r.sceneColorTex, 0);
+  startPass(glowFbo_[1]);
+  drawQuad(r, *r.bloomProgram, glowTex[0], 0);
+  startPass(glowFbo_[0]);
+  drawQuad(r, *r.bloomVertProgram, glowTex[1], 0);
+  glViewport(0, 0, width_, height_);
+
+  // Standing still the speed blur would pass the mixed picture on unchanged: the mix is the last pass.
+  const bool blur = r.speed > 0.0f;
+  startPass(blur ? copyFboA : finalFbo);
+  drawQuad(r, *r.mixProgram, r.sceneColorTex, glowTex[0]);
+  if (blur) {
+    startPass(finalFbo);
+    drawQuad(r, *r.radialBlurProgram, r.copyTexA, 0);
+  }
+
+  glEnable(GL_DEPTH_TEST);
+}
