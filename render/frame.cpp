@@ -32,6 +32,7 @@ GLint minFilterFor(int mipmapMode) {
 
 void Renderer::renderFrame() {
   const Config& cfg = config();
+  measureFrame();
   fitPicture();
   const bool scaled = pictureWidth_ != width || pictureHeight_ != height;
   glViewport(0, 0, pictureWidth_, pictureHeight_);

@@ -214,14 +214,16 @@ void Renderer::createQuad() {
   glBindVertexArray(0);
 }
 
-// The fraction of the window the 3D picture is drawn at.
-float Renderer::pictureScale() const {
-  const Config& cfg = config();
-  return cfg.resolutionMode == ResolutionMode::fixed ? cfg.resolutionScale : 1.0f;
+// The time since the previous frame started: the whole loop's work, update and swap included. A timer
+// set back (a new race starts it at zero) gives a negative time, which the controller ignores.
+void Renderer::measureFrame() {
+  const double now = glfw2::glfwGetTime();
+  if (lastFrameStart_ >= 0.0) resolution.addFrame(static_cast<float>(now - lastFrameStart_));
+  lastFrameStart_ = now;
 }
 
 void Renderer::fitPicture() {
-  const float scale = pictureScale();
+  const float scale = resolution.scale();
   const int newWidth = scale >= 1.0f ? width : std::max(1, static_cast<int>(width * scale + 0.5f));
   const int newHeight = scale >= 1.0f ? height : std::max(1, static_cast<int>(height * scale + 0.5f));
   if (newWidth != pictureWidth_ || newHeight != pictureHeight_) resizePicture(newWidth, newHeight);

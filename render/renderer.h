@@ -4,8 +4,10 @@
 #include <GL/glew.h>
 
 #include "assets/shader_program.h"
+#include "platform/config.h"
 #include "render/phong_locations.h"
 #include "render/post_chain.h"
+#include "render/resolution_scale.h"
 #include "render/self_lit_variant.h"
 #include "render/shadow_pass.h"
 #include "render/upscale.h"
@@ -48,7 +50,11 @@ struct Renderer {
   GLuint shadowFbo = 0;
   GLuint shadowDepthTex = 0;
 
-  // Beyond the classic renderer: the size the 3D picture is drawn at, the window's unless the resolution
+  // Beyond the classic renderer: picks the 3D picture's scale from the configured mode and, in automatic
+  // mode, from the time between the starts of successive frames on the GLFW timer.
+  ResolutionScale resolution{config()};
+
+  // The size the 3D picture is drawn at, the window's unless the resolution
   // is scaled. The shadow map, the scene and the post chain work at this size; at any other than the
   // window's the finished picture is stretched over the window.
   int pictureWidth() const { return pictureWidth_; }
@@ -70,7 +76,7 @@ struct Renderer {
   void loadPostPrograms();
   void createBloomTarget();
   void createQuad();
-  float pictureScale() const;
+  void measureFrame();
   void fitPicture();
   void resizePicture(int newWidth, int newHeight);
 
@@ -81,6 +87,7 @@ struct Renderer {
 
   int pictureWidth_ = 0;
   int pictureHeight_ = 0;
+  double lastFrameStart_ = -1.0;  // GLFW time; negative before the first frame
   PhongLocations phong_;
   SelfLitVariant selfLit_;
   ViewCulling culling_;

@@ -36,7 +36,8 @@ void Upscale::create() {
   pictureLocation_ = glGetUniformLocation(program_, "picture");
 }
 
-void Upscale::draw(GLuint picture, GLuint quadVao, int windowWidth, int windowHeight) const {
+void Upscale::draw(GLuint picture, GLuint quadVao, int windowWidth, int windowHeight) {
+  ++framesDrawn;
   GLint polygonMode[2] = {GL_FILL, GL_FILL};
   glGetIntegerv(GL_POLYGON_MODE, polygonMode);
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);

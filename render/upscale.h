@@ -10,7 +10,7 @@ struct Upscale {
 
   // Draws `picture` over the whole window with the full-screen quad `quadVao`, filled even in
   // wireframe mode: the stretch is not one of the scene's polygons.
-  void draw(GLuint picture, GLuint quadVao, int windowWidth, int windowHeight) const;
+  void draw(GLuint picture, GLuint quadVao, int windowWidth, int windowHeight);
 
   long framesDrawn = 0;  // frames stretched since start-up
 
