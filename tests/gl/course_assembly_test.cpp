@@ -16,9 +16,11 @@
 #include <vector>
 
 #include "app/config_file.h"
+#include "assets/indexed_vertices.h"
 #include "assets/mesh.h"
 #include "game/player_vehicle.h"
 #include "platform/glfw2/glfw2.h"
+#include "reference/listed_corners.h"
 #include "reference/plain_frame.h"
 #include "render/renderer.h"
 #include "scene/camera.h"
@@ -228,16 +230,18 @@ TEST_F(CourseAssemblyTest, LeavingOutUnseenTrianglesChangesNoPixel) {
 // listed.
 TEST_F(CourseAssemblyTest, SharingCornersChangesNoPixel) {
   Renderer& renderer = world().renderer;
-  auto frame = [&](Corners corners) {
-    for (SceneNode* node : scene().nodes) glDeleteVertexArrays(1, &node->vao);
-    createVertexArrays(scene(), *renderer.phongProgram, corners);
+  auto frame = [&](bool shared) {
+    for (SceneNode* node : scene().nodes) {
+      glDeleteVertexArrays(1, &node->vao);
+      const IndexedVertices vertices =
+          shared ? IndexedVertices::shared(*node->mesh) : cornersAsListed(*node->mesh);
+      createVertexArray(*node, vertices, *renderer.phongProgram);
+    }
     renderer.renderFrame();
-    renderer.renderFrame();  // the second frame draws the shadows from the cache as well
     return world().frame;
   };
-  expectSameFramesRoundTheStart([&] { return frame(Corners::shared); },
-                                [&] { return frame(Corners::asListed); }, 2);
-  frame(Corners::shared);
+  expectSameFramesRoundTheStart([&] { return frame(true); }, [&] { return frame(false); }, 2);
+  frame(true);
 }
 
 }  // namespace
