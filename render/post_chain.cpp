@@ -62,7 +62,6 @@ void drawQuad(const Renderer& r, const ShaderProgram& program, GLuint tex, GLuin
 }  // namespace
 
 void PostChain::create(const Renderer& r, int pictureWidth, int pictureHeight) {
-  copyFboA = framebufferFor(r.copyTexA);
   copyFboB = framebufferFor(r.copyTexB);
   for (int i = 0; i < 2; ++i) glGenTextures(1, &glowTex[i]);
   resize(pictureWidth, pictureHeight);
@@ -88,14 +87,13 @@ void PostChain::draw(const Renderer& r, GLuint finalFbo) const {
   drawQuad(r, *r.bloomVertProgram, glowTex[1], 0);
   glViewport(0, 0, width_, height_);
 
-  // Standing still the speed blur would pass the mixed picture on unchanged: the mix is the last pass.
-  const bool blur = r.speed > 0.0f;
-  startPass(blur ? copyFboA : finalFbo);
-  drawQuad(r, *r.mixProgram, r.sceneColorTex, glowTex[0]);
-  if (blur) {
-    startPass(finalFbo);
-    drawQuad(r, *r.radialBlurProgram, r.copyTexA, 0);
-  }
+  // Moving, the speed blur adds the glow itself, in the same pass; standing still it would pass the
+  // mixed picture on unchanged.
+  startPass(finalFbo);
+  if (r.speed > 0.0f)
+    drawQuad(r, *r.radialBlurProgram, r.sceneColorTex, glowTex[0]);
+  else
+    drawQuad(r, *r.mixProgram, r.sceneColorTex, glowTex[0]);
 
   glEnable(GL_DEPTH_TEST);
 }

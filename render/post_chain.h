@@ -1,6 +1,7 @@
 // The post-processing chain: bright-pass, two blur passes, the glow mixed into the scene, and the speed
 // blur. Each pass renders straight into the texture the next one reads, where the plain chain would draw
-// into bloomFbo and copy the result out, and no pass needs a mipmap level.
+// into bloomFbo and copy the result out, and no pass needs a mipmap level. The mix and the speed blur are
+// one pass: the mix alone standing still, the speed blur adding the glow while moving.
 //
 // The glow works on a grid of one cell per 4 x 4 pixels, in textures of its own: the bright pass reads
 // the full-detail picture, keeps what shines in each pixel and averages the block into its cell; the
@@ -26,8 +27,7 @@ struct PostChain {
 
   // The glow grid: the bright-pass and the vertical blur write the first, the horizontal blur the second.
   GLuint glowTex[2] = {0, 0};
-  GLuint copyFboA = 0;  // renders into the renderer's copyTexA
-  GLuint copyFboB = 0;  // and copyTexB
+  GLuint copyFboB = 0;  // renders into the renderer's copyTexB: the finished picture when it is scaled
 
   static constexpr int kGlowBlock = 4;  // pixels per glow cell in each direction
 

@@ -233,7 +233,7 @@ void Renderer::fitPicture() {
 void Renderer::resizePicture(int newWidth, int newHeight) {
   pictureWidth_ = newWidth;
   pictureHeight_ = newHeight;
-  for (GLuint texture : {sceneColorTex, copyTexA, copyTexB, shadowColorTex}) {
+  for (GLuint texture : {sceneColorTex, copyTexB, shadowColorTex}) {
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, newWidth, newHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   }

@@ -135,7 +135,7 @@ TEST_F(ScaledPictureTest, FixedScaleDrawsAtThatSizeAndFillsTheWindow) {
     EXPECT_EQ(renderer().upscale().framesDrawn, stretchedBefore + 1);
     EXPECT_EQ(renderer().pictureWidth(), kWidth / 2);
     EXPECT_EQ(renderer().pictureHeight(), kHeight / 2);
-    for (GLuint texture : {renderer().sceneColorTex, renderer().shadowDepthTex, renderer().copyTexA})
+    for (GLuint texture : {renderer().sceneColorTex, renderer().shadowDepthTex, renderer().copyTexB})
       EXPECT_EQ(widthOf(texture), kWidth / 2) << "texture " << texture;
     long difference = 0, lit = 0, litFull = 0;
     for (size_t i = 0; i < full.size(); i += 4) {
