@@ -79,8 +79,8 @@ void Renderer::drawNode(const SceneNode& node, const Camera& lightCamera, const 
 
   glUniform1f(at.lightCount, static_cast<float>(lights.size()));
   for (size_t i = 0; i < lights.size(); ++i) {
-    glUniform3fv(at.indexedLightPositions[i], 1, glm::value_ptr(*lights[i]->position));
-    glUniform1f(at.indexedLightIntensities[i], lights[i]->intensity);
+    glUniform3fv(at.lights[i].position, 1, glm::value_ptr(*lights[i]->position));
+    glUniform1f(at.lights[i].intensity, lights[i]->intensity);
   }
   glUniform1f(at.lightIntensity, lights[0]->intensity);
   glUniform1f(at.ambient, node.ambient);

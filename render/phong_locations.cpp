@@ -2,7 +2,7 @@
 
 #include <string>
 
-void PhongLocations::find(GLuint newProgram, size_t lights) {
+void PhongLocations::find(GLuint newProgram, size_t lightTotal) {
   if (program != newProgram) {
     *this = PhongLocations{};
     program = newProgram;
@@ -24,9 +24,9 @@ void PhongLocations::find(GLuint newProgram, size_t lights) {
     bumpTexture = at("in_bump");
     shadowMap = at("in_shadowmap");
   }
-  for (size_t i = indexedLightPositions.size(); i < lights; ++i) {
+  for (size_t i = lights.size(); i < lightTotal; ++i) {
     const std::string index = std::to_string(i) + "]";
-    indexedLightPositions.push_back(glGetUniformLocation(program, ("in_lightpos[" + index).c_str()));
-    indexedLightIntensities.push_back(glGetUniformLocation(program, ("in_lightintensity[" + index).c_str()));
+    lights.push_back({glGetUniformLocation(program, ("in_lightpos[" + index).c_str()),
+                      glGetUniformLocation(program, ("in_lightintensity[" + index).c_str())});
   }
 }

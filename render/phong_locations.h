@@ -8,8 +8,8 @@
 
 struct PhongLocations {
   // Looks the names up when `program` is new to this record, and the indexed light names up to
-  // `lightCount`.
-  void find(GLuint program, size_t lightCount);
+  // `lightTotal`.
+  void find(GLuint program, size_t lightTotal);
 
   GLuint program = 0;  // the program these belong to
   GLint transform = -1;
@@ -28,6 +28,9 @@ struct PhongLocations {
   GLint colorTexture = -1;
   GLint bumpTexture = -1;
   GLint shadowMap = -1;
-  std::vector<GLint> indexedLightPositions;    // "in_lightpos[i]"
-  std::vector<GLint> indexedLightIntensities;  // "in_lightintensity[i]"
+  struct IndexedLight {
+    GLint position = -1;   // "in_lightpos[i]"
+    GLint intensity = -1;  // "in_lightintensity[i]"
+  };
+  std::vector<IndexedLight> lights;
 };

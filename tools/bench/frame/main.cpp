@@ -172,5 +172,17 @@ int main(int argc, char** argv) {
     std::printf("%-40s median %6.1f ms  p90 %6.1f ms  (%.0f fps)  cpu %6.1f ms/frame\n", s.name, f.median,
                 f.p90, 1000.0 / f.median, f.cpuPerFrame);
   }
+  // The start state with the 3D picture at fixed scales: what is left at small scales does not shrink with
+  // the pixel count (geometry, the stretch over the window, the fixed costs of a pass).
+  for (float scale : {0.75f, 0.6f, 0.5f}) {
+    Config fixed = cfg;
+    fixed.resolutionMode = ResolutionMode::fixed;
+    fixed.resolutionScale = scale;
+    renderer->resolution = ResolutionScale(fixed);
+    timeFrames(*renderer, 5);
+    Figures f = timeFrames(*renderer, frames);
+    std::printf("start state at scale %.2f%18s median %6.1f ms  p90 %6.1f ms  (%.0f fps)  cpu %6.1f ms/frame\n",
+                scale, "", f.median, f.p90, 1000.0 / f.median, f.cpuPerFrame);
+  }
   return 0;
 }
