@@ -45,7 +45,7 @@ void Renderer::renderFrame() {
   }
   scenePass(light, cfg.bloom || scaled ? sceneFbo : 0);
   // Whatever is drawn over the finished scene, before the glow and the speed blur, goes here.
-  if (cfg.bloom) postChain_.draw(*this, scaled ? postChain_.copyFboB : 0);
+  if (cfg.bloom) postChain_.draw(sceneColorTex, speed, scaled ? finishedFbo_ : 0);
   if (scaled) upscale_.draw(cfg.bloom ? copyTexB : sceneColorTex, quadVao, width, height);
   glfw2::glfwSwapBuffers();
 }

@@ -1,18 +1,10 @@
 #include "render/post_chain.h"
 
+#include "assets/shader_program.h"
 #include "platform/config.h"
-#include "render/renderer.h"
+#include "render/texture_framebuffer.h"
 
 namespace {
-
-GLuint framebufferFor(GLuint texture) {
-  GLuint fbo = 0;
-  glGenFramebuffersEXT(1, &fbo);
-  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo);
-  glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, texture, 0);
-  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-  return fbo;
-}
 
 // One level only, filtered linearly: the mix magnifies it, the blurs fetch its texels.
 void allocateGrid(GLuint texture, int width, int height) {
@@ -44,14 +36,14 @@ void bindOnOwnUnit(GLuint texture) {
 }
 
 // Samplers follow the unit-per-name scheme; a zero tex2 leaves the sampler on unit 0 with nothing bound.
-void drawQuad(const Renderer& r, const ShaderProgram& program, GLuint tex, GLuint tex2) {
+void drawQuad(GLuint quadVao, const ShaderProgram& program, GLuint tex, GLuint tex2, float speed) {
   glUseProgram(program.program);
-  glBindVertexArray(r.quadVao);
+  glBindVertexArray(quadVao);
   bindOnOwnUnit(tex);
   glUniform1i(glGetUniformLocation(program.program, "tex"), static_cast<GLint>(tex));
   bindOnOwnUnit(tex2);
   glUniform1i(glGetUniformLocation(program.program, "tex2"), static_cast<GLint>(tex2));
-  glUniform1f(glGetUniformLocation(program.program, "speed"), r.speed);  // only the speed blur has it
+  glUniform1f(glGetUniformLocation(program.program, "speed"), speed);  // only the speed blur has it
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, 0);
   glDrawArrays(GL_TRIANGLES, 0, 6);
@@ -61,8 +53,8 @@ void drawQuad(const Renderer& r, const ShaderProgram& program, GLuint tex, GLuin
 
 }  // namespace
 
-void PostChain::create(const Renderer& r, int pictureWidth, int pictureHeight) {
-  copyFboB = framebufferFor(r.copyTexB);
+void PostChain::create(const PostPrograms& programs, int pictureWidth, int pictureHeight) {
+  programs_ = programs;
   for (int i = 0; i < 2; ++i) glGenTextures(1, &glowTex[i]);
   resize(pictureWidth, pictureHeight);
   for (int i = 0; i < 2; ++i) glowFbo_[i] = framebufferFor(glowTex[i]);
@@ -74,26 +66,24 @@ void PostChain::resize(int pictureWidth, int pictureHeight) {
   for (GLuint texture : glowTex) allocateGrid(texture, cellsFor(width_), cellsFor(height_));
 }
 
-void PostChain::draw(const Renderer& r, GLuint finalFbo) const {
+void PostChain::draw(GLuint scenePicture, float speed, GLuint finalFbo) const {
+  const PostPrograms& p = programs_;
   glDisable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);  // the quads cover every pixel; nothing to test
 
   glViewport(0, 0, cellsFor(width_), cellsFor(height_));
   startPass(glowFbo_[0]);
-  drawQuad(r, *r.bloomFilterProgram, r.sceneColorTex, 0);
+  drawQuad(p.quadVao, *p.brightPass, scenePicture, 0, speed);
   startPass(glowFbo_[1]);
-  drawQuad(r, *r.bloomProgram, glowTex[0], 0);
+  drawQuad(p.quadVao, *p.blurAcross, glowTex[0], 0, speed);
   startPass(glowFbo_[0]);
-  drawQuad(r, *r.bloomVertProgram, glowTex[1], 0);
+  drawQuad(p.quadVao, *p.blurDown, glowTex[1], 0, speed);
   glViewport(0, 0, width_, height_);
 
   // Moving, the speed blur adds the glow itself, in the same pass; standing still it would pass the
   // mixed picture on unchanged.
   startPass(finalFbo);
-  if (r.speed > 0.0f)
-    drawQuad(r, *r.radialBlurProgram, r.sceneColorTex, glowTex[0]);
-  else
-    drawQuad(r, *r.mixProgram, r.sceneColorTex, glowTex[0]);
+  drawQuad(p.quadVao, speed > 0.0f ? *p.speedBlur : *p.mix, scenePicture, glowTex[0], speed);
 
   glEnable(GL_DEPTH_TEST);
 }

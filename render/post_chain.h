@@ -11,27 +11,36 @@
 
 #include <GL/glew.h>
 
-struct Renderer;
+struct ShaderProgram;
+
+// The programs of the chain, the renderer's, and the full-screen quad they draw.
+struct PostPrograms {
+  const ShaderProgram* brightPass = nullptr;
+  const ShaderProgram* blurAcross = nullptr;
+  const ShaderProgram* blurDown = nullptr;
+  const ShaderProgram* mix = nullptr;
+  const ShaderProgram* speedBlur = nullptr;
+  GLuint quadVao = 0;
+};
 
 struct PostChain {
-  // The framebuffers that render into the copy textures, and the glow grid for a picture of the given
-  // size. Needs the renderer's textures and programs.
-  void create(const Renderer& renderer, int pictureWidth, int pictureHeight);
+  // The glow grid for a picture of the given size.
+  void create(const PostPrograms& programs, int pictureWidth, int pictureHeight);
 
-  // Makes the glow grid fit a picture of the new size; the copy textures must already have it.
+  // Makes the glow grid fit a picture of the new size.
   void resize(int pictureWidth, int pictureHeight);
 
-  // Runs the chain on the renderer's scene picture, of the size last given, and writes the finished
-  // picture into `finalFbo` (0: the window).
-  void draw(const Renderer& renderer, GLuint finalFbo) const;
+  // Runs the chain on `scenePicture`, of the size last given, blurred for `speed`, and writes the
+  // finished picture into `finalFbo` (0: the window).
+  void draw(GLuint scenePicture, float speed, GLuint finalFbo) const;
 
   // The glow grid: the bright-pass and the vertical blur write the first, the horizontal blur the second.
   GLuint glowTex[2] = {0, 0};
-  GLuint copyFboB = 0;  // renders into the renderer's copyTexB: the finished picture when it is scaled
 
   static constexpr int kGlowBlock = 4;  // pixels per glow cell in each direction
 
  private:
+  PostPrograms programs_;
   GLuint glowFbo_[2] = {0, 0};
   int width_ = 0;  // the picture's size
   int height_ = 0;

@@ -5,6 +5,7 @@
 
 #include "platform/config.h"
 #include "platform/glfw2/glfw2.h"
+#include "render/texture_framebuffer.h"
 
 namespace {
 
@@ -73,7 +74,10 @@ bool Renderer::init(int windowWidth, int windowHeight) {
   createQuad();
   pictureWidth_ = width;
   pictureHeight_ = height;
-  postChain_.create(*this, width, height);
+  postChain_.create(
+      {bloomFilterProgram, bloomProgram, bloomVertProgram, mixProgram, radialBlurProgram, quadVao}, width,
+      height);
+  finishedFbo_ = framebufferFor(copyTexB);
   upscale_.create();
   return true;
 }

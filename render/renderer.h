@@ -88,6 +88,7 @@ struct Renderer {
   int pictureWidth_ = 0;
   int pictureHeight_ = 0;
   double lastFrameStart_ = -1.0;  // GLFW time; negative before the first frame
+  GLuint finishedFbo_ = 0;        // draws into copyTexB: the finished picture when it is scaled
   PhongLocations phong_;
   SelfLitVariant selfLit_;
   ViewCulling culling_;

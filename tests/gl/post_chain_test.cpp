@@ -165,7 +165,7 @@ TEST_F(PostChainTest, OnePixelPointGlowsAsAFullDetailBrightPassWould) {
     glBindTexture(GL_TEXTURE_2D, r.sceneColorTex);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glBindTexture(GL_TEXTURE_2D, 0);
-    r.postChain().draw(r, 0);
+    r.postChain().draw(r.sceneColorTex, r.speed, 0);
     const std::vector<unsigned char> ours = readWindow();
 
     GlowReference reference(picture);

@@ -83,5 +83,5 @@ void drawPlainFrame(Renderer& r) {
   glDrawBuffer(cfg.bloom ? GL_COLOR_ATTACHMENT0_EXT : GL_BACK);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   for (const SceneNode* node : r.scene->nodes) drawNode(r, *node, *r.scene->camera, light, true);
-  if (cfg.bloom) r.postChain().draw(r, 0);
+  if (cfg.bloom) r.postChain().draw(r.sceneColorTex, r.speed, 0);
 }
