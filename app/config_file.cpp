@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+#include "render/resolution_scale.h"
+
 namespace {
 
 // The classic reader scans into a 64-character buffer: at most 63 characters and the terminating zero.
@@ -20,6 +22,10 @@ constexpr int kFallbackWidth = 800;
 constexpr int kFallbackHeight = 600;
 // Beyond the render-target size common GL implementations allow; such a window could never be drawn.
 constexpr int kMaxWindowSide = 16384;
+
+constexpr float kDefaultTargetFps = 60.0f;
+constexpr float kMinTargetFps = 10.0f;
+constexpr float kMaxTargetFps = 240.0f;
 
 // The white space of "%s" in the C locale. A NUL byte is not white space: it is part of a word.
 bool isBlank(char c) {
@@ -63,6 +69,26 @@ class ConfigScanner {
     if (end == start) return;
     pos_ += static_cast<size_t>(end - start);
     value = number < INT_MIN ? INT_MIN : number > INT_MAX ? INT_MAX : static_cast<int>(number);
+  }
+
+  // Consumes the next word when it is exactly `word`; otherwise only the white space before it.
+  bool readWord(const char* word) {
+    skipBlanks();
+    const size_t length = std::strlen(word);
+    if (text_.compare(pos_, length, word) != 0) return false;
+    if (pos_ + length < text_.size() && !isBlank(text_[pos_ + length])) return false;
+    pos_ += length;
+    return true;
+  }
+
+  // The next word, cut to 63 characters, without consuming it (empty at the end of the file).
+  std::string peekToken() {
+    skipBlanks();
+    const size_t start = pos_;
+    std::string token;
+    nextToken(token);
+    pos_ = start;
+    return token;
   }
 
   // "%f", with the same rules as readInt. Out of range gives what strtof gives (infinity or zero).
@@ -119,6 +145,19 @@ bool readWholeFile(const char* path, std::string& text) {
   return true;
 }
 
+// The number after "resolution auto", if any; a number outside the range says so and means 60.
+void readTargetFps(ConfigScanner& in, Config& cfg) {
+  const std::string word = in.peekToken();
+  float fps = 0.0f;
+  if (!in.readFloat(fps)) return;
+  if (fps >= kMinTargetFps && fps <= kMaxTargetFps) {
+    cfg.targetFps = fps;
+    return;
+  }
+  std::printf("resolution auto \"%s\" is not a frame rate from %g to %g: using %g\n", word.c_str(),
+              kMinTargetFps, kMaxTargetFps, kDefaultTargetFps);
+}
+
 // "fc" and "wf": on only for exactly 1. A missing number keeps the switch as it was.
 void readSwitchOnWhenOne(ConfigScanner& in, bool& value) {
   float number = 0.0f;
@@ -129,6 +168,29 @@ void readSwitchOnWhenOne(ConfigScanner& in, bool& value) {
 void readSwitchOnWhenNonZero(ConfigScanner& in, bool& value) {
   float number = 0.0f;
   if (in.readFloat(number)) value = number != 0.0f;
+}
+
+// "resolution full" (or "off"), "resolution <scale>" with the scale from 0.5 to 1, or "resolution auto",
+// optionally followed by the target frame rate. A value it cannot use says so and means full size.
+void readResolution(ConfigScanner& in, Config& cfg) {
+  cfg.resolutionMode = ResolutionMode::full;
+  cfg.resolutionScale = 1.0f;
+  cfg.targetFps = kDefaultTargetFps;
+  if (in.readWord("full") || in.readWord("off")) return;
+  if (in.readWord("auto")) {
+    cfg.resolutionMode = ResolutionMode::automatic;
+    readTargetFps(in, cfg);
+    return;
+  }
+  const std::string word = in.peekToken();
+  float scale = 0.0f;
+  if (in.readFloat(scale) && scale >= ResolutionScale::kMinScale && scale <= 1.0f) {
+    cfg.resolutionMode = ResolutionMode::fixed;
+    cfg.resolutionScale = scale;
+    return;
+  }
+  std::printf("resolution \"%s\" is not full, off, auto or a scale from 0.5 to 1: using full size\n",
+              word.c_str());
 }
 
 // No token can begin with two keys, so the order of the tests does not matter.
@@ -155,6 +217,8 @@ void readValueOfKey(const std::string& token, ConfigScanner& in, Config& cfg) {
     readSwitchOnWhenNonZero(in, cfg.transparency);
   } else if (startsWith(token, "ghost")) {
     readSwitchOnWhenNonZero(in, cfg.ghost);
+  } else if (startsWith(token, "resolution")) {
+    readResolution(in, cfg);
   }
 }
 

@@ -66,12 +66,3 @@ IndexedVertices IndexedVertices::shared(const Mesh& mesh) {
   }
   return out;
 }
-
-IndexedVertices IndexedVertices::asListed(const Mesh& mesh) {
-  IndexedVertices out;
-  for (int corner = 0; corner < mesh.vertexCount; ++corner) {
-    addVertex(out, cornerOf(mesh, corner));
-    out.indices.push_back(static_cast<uint32_t>(corner));
-  }
-  return out;
-}

@@ -13,8 +13,6 @@ struct IndexedVertices {
   // Every distinct corner once, in order of first use; corners are the same when all four attributes
   // are equal bit for bit.
   static IndexedVertices shared(const Mesh& mesh);
-  // Every corner as a vertex of its own, indexed 0, 1, 2, ...: the mesh exactly as listed.
-  static IndexedVertices asListed(const Mesh& mesh);
 
   int vertexCount() const { return static_cast<int>(normals.size() / 3); }
 

@@ -135,22 +135,3 @@ SoundEngine* createSoundEngine() {
   engine->context = context;
   return engine;
 }
-
-void destroySoundEngine(SoundEngine* engine) {
-  if (engine == nullptr) return;
-  for (Sound& sound : engine->sounds) {
-    if (sound.isSilent()) continue;
-    alSourceStop(sound.source);
-    alSourcei(sound.source, AL_BUFFER, 0);
-    engine->freeSources.push_back(sound.source);
-    sound.source = 0;
-  }
-  alDeleteSources(static_cast<ALsizei>(engine->freeSources.size()), engine->freeSources.data());
-  for (const auto& entry : engine->buffers) {
-    if (entry.second != 0) alDeleteBuffers(1, &entry.second);
-  }
-  alcMakeContextCurrent(nullptr);
-  alcDestroyContext(engine->context);
-  alcCloseDevice(engine->device);
-  delete engine;
-}

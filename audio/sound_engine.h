@@ -47,7 +47,3 @@ struct SoundEngine {
 
 // Opens the default output device. Null when no device or context can be had; nothing is printed.
 SoundEngine* createSoundEngine();
-
-// Stops everything and closes the device (which also finishes a wave file being written). The game
-// never calls it; tests do.
-void destroySoundEngine(SoundEngine* engine);

@@ -1,8 +1,11 @@
 #include "render/renderer.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "platform/config.h"
 #include "platform/glfw2/glfw2.h"
+#include "render/texture_framebuffer.h"
 
 namespace {
 
@@ -69,8 +72,13 @@ bool Renderer::init(int windowWidth, int windowHeight) {
   loadPostPrograms();
   createBloomTarget();
   createQuad();
-  createPostTargets();
-  createShadowCache();
+  pictureWidth_ = width;
+  pictureHeight_ = height;
+  postChain_.create(
+      {bloomFilterProgram, bloomProgram, bloomVertProgram, mixProgram, radialBlurProgram, quadVao}, width,
+      height);
+  finishedFbo_ = framebufferFor(copyTexB);
+  upscale_.create();
   return true;
 }
 
@@ -208,4 +216,37 @@ void Renderer::createQuad() {
   pointAttribute(glGetAttribLocation(program, "in_texcoords"), 2);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glBindVertexArray(0);
+}
+
+// The time since the previous frame started: the whole loop's work, update and swap included. A timer
+// set back (a new race starts it at zero) gives a negative time, which the controller ignores.
+void Renderer::measureFrame() {
+  const double now = glfw2::glfwGetTime();
+  if (lastFrameStart_ >= 0.0) resolution.addFrame(static_cast<float>(now - lastFrameStart_));
+  lastFrameStart_ = now;
+}
+
+void Renderer::fitPicture() {
+  const float scale = resolution.scale();
+  const int newWidth = scale >= 1.0f ? width : std::max(1, static_cast<int>(width * scale + 0.5f));
+  const int newHeight = scale >= 1.0f ? height : std::max(1, static_cast<int>(height * scale + 0.5f));
+  if (newWidth != pictureWidth_ || newHeight != pictureHeight_) resizePicture(newWidth, newHeight);
+}
+
+// The render targets take the picture's size; at the window's size they are as start-up made them.
+void Renderer::resizePicture(int newWidth, int newHeight) {
+  pictureWidth_ = newWidth;
+  pictureHeight_ = newHeight;
+  for (GLuint texture : {sceneColorTex, copyTexB, shadowColorTex}) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, newWidth, newHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  }
+  glBindTexture(GL_TEXTURE_2D, shadowDepthTex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, newWidth, newHeight, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_BYTE, nullptr);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, sceneDepthRb);
+  glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT, newWidth, newHeight);
+  glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, 0);
+  postChain_.resize(newWidth, newHeight);
 }

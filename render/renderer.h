@@ -3,43 +3,21 @@
 
 #include <GL/glew.h>
 
-#include <unordered_map>
-#include <unordered_set>
-#include <vector>
-
 #include "assets/shader_program.h"
 #include "render/ghost_pass.h"
-#include "render/mesh_chunks.h"
-#include "scene/matrix.h"
+#include "platform/config.h"
+#include "render/phong_locations.h"
+#include "render/post_chain.h"
+#include "render/resolution_scale.h"
+#include "render/self_lit_variant.h"
+#include "render/shadow_pass.h"
+#include "render/upscale.h"
+#include "render/view_culling.h"
 
 struct Scene;
 struct FrameClock;
 struct Camera;
 struct SceneNode;
-struct Mesh;
-
-// Where the lit-scene program takes its inputs; looked up once, since the program never changes.
-struct PhongLocations {
-  GLuint program = 0;  // the program these belong to
-  GLint transform = -1;
-  GLint view = -1;
-  GLint transposedInverseTransform = -1;
-  GLint projection = -1;
-  GLint lightMatrix = -1;
-  GLint lightProjection = -1;
-  GLint inverseView = -1;
-  GLint lightCount = -1;
-  GLint lightIntensity = -1;
-  GLint ambient = -1;
-  GLint diffuse = -1;
-  GLint specular = -1;
-  GLint shininess = -1;
-  GLint colorTexture = -1;
-  GLint bumpTexture = -1;
-  GLint shadowMap = -1;
-  std::vector<GLint> indexedLightPositions;
-  std::vector<GLint> indexedLightIntensities;
-};
 
 struct Renderer {
   // Opens the window with an OpenGL 3.2 core context, loads the entry points, creates the render targets,
@@ -60,16 +38,6 @@ struct Renderer {
   ShaderProgram* mixProgram = nullptr;
   ShaderProgram* radialBlurProgram = nullptr;
   ShaderProgram* primitiveProgram = nullptr;
-  // Self-lit nodes are drawn with the lit-scene program built without its lighting; the picture is the
-  // same. Tests turn this off to compare.
-  bool selfLitVariant = true;
-  bool builtSelfLitVariant() const { return selfLitProgram_ != 0; }
-  // The glow passes run at a quarter of the width and height when the picture divides into whole 4 x 4
-  // blocks (the same result); tests turn this off to compare.
-  bool glowOnGridAllowed = true;
-  // The scene and shadow passes leave out runs of triangles wholly outside the view; tests turn this off
-  // to compare.
-  bool skipUnseenTriangles = true;
   float speed = 0.0f;  // radial-blur strength, the vehicle's speed after the previous update
   GhostPass ghostPass;
   GLuint bloomColorTex = 0;
@@ -84,6 +52,22 @@ struct Renderer {
   GLuint shadowFbo = 0;
   GLuint shadowDepthTex = 0;
 
+  // Beyond the classic renderer: picks the 3D picture's scale from the configured mode and, in automatic
+  // mode, from the time between the starts of successive frames on the GLFW timer.
+  ResolutionScale resolution{config()};
+
+  // The size the 3D picture is drawn at, the window's unless the resolution
+  // is scaled. The shadow map, the scene and the post chain work at this size; at any other than the
+  // window's the finished picture is stretched over the window.
+  int pictureWidth() const { return pictureWidth_; }
+  int pictureHeight() const { return pictureHeight_; }
+
+  // The speed-ups, for a look at what they did.
+  const ViewCulling& viewCulling() const { return culling_; }
+  const SelfLitVariant& selfLitVariant() const { return selfLit_; }
+  const PostChain& postChain() const { return postChain_; }
+  const Upscale& upscale() const { return upscale_; }
+
  private:
   bool openWindow();
   void printContextLines() const;
@@ -94,51 +78,23 @@ struct Renderer {
   void loadPostPrograms();
   void createBloomTarget();
   void createQuad();
+  void measureFrame();
+  void fitPicture();
+  void resizePicture(int newWidth, int newHeight);
 
   // The frame.
-  enum class Pass { scene, shadow };
-  void shadowPass(const Camera& lightCamera);
-  void createShadowDepthProgram();
-  void createShadowCache();
-  bool shadowCacheHolds(const std::vector<SceneNode*>& nodes) const;
-  void noteMovingNodes(const std::vector<SceneNode*>& nodes);
-  void rebuildShadowCache(const std::vector<SceneNode*>& nodes, const glm::mat4& clipFromWorld);
-  void drawDepth(const SceneNode& node, const glm::mat4& clipFromWorld);
-  void scenePass(const Camera& lightCamera);
-  void drawNode(const SceneNode& node, const Camera& viewer, const Camera& lightCamera,
-                const glm::mat4& clipFromWorld, Pass pass);
-  static glm::mat4 clipFromWorldOf(const Camera& viewer);
-  void drawTriangles(const SceneNode& node, const glm::mat4& clipFromWorld);
-  void bindSceneTexture(GLuint texture, GLint location, Pass pass) const;
-  GLuint programFor(const SceneNode& node);
-  static void findLocations(PhongLocations& cache, GLuint program, size_t lightCount);
-  void postProcess();
-  void createPostTargets();
-  void drawQuad(const ShaderProgram& program, GLuint tex, GLuint tex2) const;
-  void buildMipmapsUpTo(GLuint texture, GLint level) const;
-  GLuint glowOnGrid();
-  GLuint glowAtFullSize();
-  void speedBlurIntoWindow(GLuint mixed);
+  void scenePass(const Camera& lightCamera, GLuint target);
+  void drawNode(const SceneNode& node, const Camera& lightCamera, const glm::mat4& clipFromWorld);
+  void bindSceneTexture(GLuint texture, GLint location) const;
 
+  int pictureWidth_ = 0;
+  int pictureHeight_ = 0;
+  double lastFrameStart_ = -1.0;  // GLFW time; negative before the first frame
+  GLuint finishedFbo_ = 0;        // draws into copyTexB: the finished picture when it is scaled
   PhongLocations phong_;
-  PhongLocations selfLit_;
-  GLuint selfLitProgram_ = 0;  // built from phongProgram on first use; 0 when that failed
-  GLuint selfLitBase_ = 0;
-  std::unordered_map<const Mesh*, MeshChunks> chunks_;  // made on a mesh's first draw
-  // The shadow pass writes depth only, and keeps the depth of nodes that stood still in a cache.
-  GLuint shadowDepthProgram_ = 0;
-  GLint shadowDepthTransform_ = -1;
-  GLint shadowDepthView_ = -1;
-  GLint shadowDepthProjection_ = -1;
-  GLuint shadowCacheFbo_ = 0;
-  GLuint shadowCacheTex_ = 0;
-  std::vector<const SceneNode*> cachedNodes_;  // drawn into the cache, with the matrices below
-  std::vector<Matrix4> cachedModels_;
-  std::vector<const SceneNode*> lastNodes_;  // every node and its matrix in the previous frame
-  std::vector<Matrix4> lastModels_;
-  std::unordered_set<const SceneNode*> movingNodes_;  // never cached again
-  GLuint copyFboA_ = 0;  // the post passes render straight into the copy textures through these
-  GLuint copyFboB_ = 0;
-  GLuint glowFboA_ = 0;  // and the glow passes into their mipmap level 2, where the picture allows
-  GLuint glowFboB_ = 0;
+  SelfLitVariant selfLit_;
+  ViewCulling culling_;
+  ShadowPass shadowPass_;
+  PostChain postChain_;
+  Upscale upscale_;
 };

@@ -211,22 +211,21 @@ void addIndices(const std::vector<uint32_t>& indices) {
 
 }  // namespace
 
-void createVertexArrays(const Scene& scene, const ShaderProgram& phong, Corners corners) {
-  for (SceneNode* node : scene.nodes) {
-    const Mesh& mesh = *node->mesh;
-    const IndexedVertices vertices =
-        corners == Corners::shared ? IndexedVertices::shared(mesh) : IndexedVertices::asListed(mesh);
-    glGenVertexArrays(1, &node->vao);
-    glBindVertexArray(node->vao);
-    addStream(phong.program, "in_color", vertices.colours, 3);
-    addStream(phong.program, "in_normal", vertices.normals, 3);
-    addStream(phong.program, "in_position", vertices.positions, 4);
-    addStream(phong.program, "in_texcoords", vertices.texCoords, 2);
-    addIndices(vertices.indices);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glBindVertexArray(0);
-  }
+void createVertexArrays(const Scene& scene, const ShaderProgram& phong) {
+  for (SceneNode* node : scene.nodes) createVertexArray(*node, IndexedVertices::shared(*node->mesh), phong);
+}
+
+void createVertexArray(SceneNode& node, const IndexedVertices& vertices, const ShaderProgram& phong) {
+  glGenVertexArrays(1, &node.vao);
+  glBindVertexArray(node.vao);
+  addStream(phong.program, "in_color", vertices.colours, 3);
+  addStream(phong.program, "in_normal", vertices.normals, 3);
+  addStream(phong.program, "in_position", vertices.positions, 4);
+  addStream(phong.program, "in_texcoords", vertices.texCoords, 2);
+  addIndices(vertices.indices);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindVertexArray(0);
 }
 
 GLuint CourseTextures::image(const char* file) const {

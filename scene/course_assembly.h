@@ -6,6 +6,8 @@
 
 struct Scene;
 struct ShaderProgram;
+struct SceneNode;
+struct IndexedVertices;
 
 // GL names of the course's textures: white, checker, then the image files in their fixed order.
 struct CourseTextures {
@@ -29,7 +31,9 @@ Scene* buildCourseScene(const CourseTextures& textures, int windowWidth, int win
 Scene* assembleCourse(const ShaderProgram& phong, int windowWidth, int windowHeight);
 
 // Gives every node its own vertex array with four buffers filled from its mesh, fed to the lit-scene
-// program's inputs, and an index buffer with one index per corner of the mesh, in the mesh's order. The
-// corners are shared, or each its own vertex for tests that compare the two.
-enum class Corners { shared, asListed };
-void createVertexArrays(const Scene& scene, const ShaderProgram& phong, Corners corners = Corners::shared);
+// program's inputs, and an index buffer with one index per corner of the mesh, in the mesh's order; the
+// corners that a model lists more than once are shared.
+void createVertexArrays(const Scene& scene, const ShaderProgram& phong);
+
+// One node's vertex array from the given vertices.
+void createVertexArray(SceneNode& node, const IndexedVertices& vertices, const ShaderProgram& phong);

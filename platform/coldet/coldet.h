@@ -26,10 +26,11 @@ class CollisionModel3D {
   bool collision(CollisionModel3D* other, int accuracyDepth = -1, int maxProcessingTime = 0,
                  const float* otherTransform = nullptr);
 
- private:
-  friend bool bruteForceCollision(const CollisionModel3D& a, const CollisionModel3D& b,
-                                  const float* otherTransform);
+  // The model-space triangles as added, nine floats each, and the current placement.
+  const std::vector<float>& triangleCorners() const { return triangleCorners_; }
+  const float* transform() const { return transform_; }
 
+ private:
   // The tree must match the triangles: one added after finalize is not lost, the tree is rebuilt first.
   void ensureFinalized();
   // The pose of the current transform, renewed only when the transform has changed since.

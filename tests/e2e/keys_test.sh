@@ -5,7 +5,9 @@
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/keys_lib.sh"
 
-make_game_folder "$(shipped_config)"
+# The full-size picture: the views before and after a drive are compared pixel by pixel, and a busy
+# machine would have the automatic resolution scale draw them at different sizes.
+make_game_folder "$(shipped_config | sed 's/^resolution .*/resolution off/')"
 printf '0:0:0' > "$WORK/Harrowquill2/record.txt"
 start_game
 window=$(wait_window)

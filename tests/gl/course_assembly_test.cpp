@@ -16,9 +16,12 @@
 #include <vector>
 
 #include "app/config_file.h"
+#include "assets/indexed_vertices.h"
 #include "assets/mesh.h"
 #include "game/player_vehicle.h"
 #include "platform/glfw2/glfw2.h"
+#include "reference/listed_corners.h"
+#include "reference/plain_frame.h"
 #include "render/renderer.h"
 #include "scene/camera.h"
 #include "scene/group.h"
@@ -204,32 +207,41 @@ void expectSameFramesRoundTheStart(const std::function<std::vector<unsigned char
   *camera.matrix = start;
 }
 
-// The scene pass leaves out runs of triangles wholly outside the view.
+// The scene and shadow passes leave out runs of triangles wholly outside the view: the frame must be the
+// one drawn the plain way, and runs must have been left out.
 TEST_F(CourseAssemblyTest, LeavingOutUnseenTrianglesChangesNoPixel) {
   Renderer& renderer = world().renderer;
-  auto frame = [&](bool skip) {
-    renderer.skipUnseenTriangles = skip;
-    renderer.renderFrame();
+  const long leftOutBefore = renderer.viewCulling().runsLeftOut;
+  auto plain = [&] {
+    drawPlainFrame(renderer);
+    captureFrame();
     return world().frame;
   };
-  expectSameFramesRoundTheStart([&] { return frame(true); }, [&] { return frame(false); });
-  renderer.skipUnseenTriangles = true;
+  expectSameFramesRoundTheStart(
+      [&] {
+        renderer.renderFrame();
+        return world().frame;
+      },
+      plain);
+  EXPECT_GT(renderer.viewCulling().runsLeftOut, leftOutBefore + 1000) << "the view test left nothing out";
 }
 
 // The vertex arrays share the corners a model lists more than once; the plain way draws every corner as
 // listed.
 TEST_F(CourseAssemblyTest, SharingCornersChangesNoPixel) {
   Renderer& renderer = world().renderer;
-  auto frame = [&](Corners corners) {
-    for (SceneNode* node : scene().nodes) glDeleteVertexArrays(1, &node->vao);
-    createVertexArrays(scene(), *renderer.phongProgram, corners);
+  auto frame = [&](bool shared) {
+    for (SceneNode* node : scene().nodes) {
+      glDeleteVertexArrays(1, &node->vao);
+      const IndexedVertices vertices =
+          shared ? IndexedVertices::shared(*node->mesh) : cornersAsListed(*node->mesh);
+      createVertexArray(*node, vertices, *renderer.phongProgram);
+    }
     renderer.renderFrame();
-    renderer.renderFrame();  // the second frame draws the shadows from the cache as well
     return world().frame;
   };
-  expectSameFramesRoundTheStart([&] { return frame(Corners::shared); },
-                                [&] { return frame(Corners::asListed); }, 2);
-  frame(Corners::shared);
+  expectSameFramesRoundTheStart([&] { return frame(true); }, [&] { return frame(false); }, 2);
+  frame(true);
 }
 
 }  // namespace

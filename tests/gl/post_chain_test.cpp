@@ -1,11 +1,12 @@
-// Guards the post-processing chain against drifting from the plain chain it stands for. The renderer
-// renders each pass straight into the texture the next one reads and builds only the mipmap level that
-// is read; the plain chain below draws every pass into bloomFbo, copies the result out and rebuilds every
-// mipmap chain after each copy. Both must put the same picture into the window, byte for byte.
+// Guards the post-processing chain: the glow weighs every pixel's light at full detail and spreads it as
+// a reference worked out on the processor does; wireframe frames show outlines only; the bloom spreads
+// light and the speed blur smears away from the middle; the chain leaves the state the next frame expects.
 #include <GL/glew.h>
 #include <IL/il.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -41,85 +42,6 @@ std::vector<unsigned char>& presented() {
 
 void capturePresented() {
   presented() = readWindow();
-}
-
-void bindOnOwnUnit(GLuint texture) {
-  glActiveTexture(GL_TEXTURE0 + texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
-}
-
-void rebuildMipmaps(GLuint texture) {
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glGenerateMipmapEXT(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, 0);
-}
-
-void copyInto(GLuint texture) {
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kWidth, kHeight);
-  glGenerateMipmapEXT(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, 0);
-}
-
-void levelRange(GLint base, GLint max) {
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, base);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, max);
-}
-
-// One pass of the plain chain: program, quad, samplers on the units of their names; `between` runs after
-// the draw with the tex2 unit still active.
-template <typename Between>
-void pass(const Renderer& r, const ShaderProgram& program, GLuint tex, GLuint tex2, Between between) {
-  glUseProgram(program.program);
-  glBindVertexArray(r.quadVao);
-  bindOnOwnUnit(tex);
-  glUniform1i(glGetUniformLocation(program.program, "tex"), static_cast<GLint>(tex));
-  bindOnOwnUnit(tex2);
-  glUniform1i(glGetUniformLocation(program.program, "tex2"), static_cast<GLint>(tex2));
-  if (&program == r.radialBlurProgram) glUniform1f(glGetUniformLocation(program.program, "speed"), r.speed);
-  glDrawArrays(GL_TRIANGLES, 0, 6);
-  between();
-  glBindVertexArray(0);
-  glUseProgram(0);
-}
-
-void plainChain(const Renderer& r) {
-  auto clear = [] { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); };
-  auto nothing = [] {};
-  glDisable(GL_BLEND);
-  rebuildMipmaps(r.sceneColorTex);
-  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, r.bloomFbo);
-  glDisable(GL_DEPTH_TEST);
-  glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
-  clear();
-  pass(r, *r.bloomFilterProgram, r.sceneColorTex, 0, [] {
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glEnable(GL_DEPTH_TEST);
-  });
-  rebuildMipmaps(r.bloomColorTex);
-  copyInto(r.copyTexA);
-  // The first blur reads copyTexA, the exact copy of the texture it draws into.
-  pass(r, *r.bloomProgram, r.copyTexA, r.copyTexA, [] { levelRange(0, 1000); });
-  rebuildMipmaps(r.bloomColorTex);
-  copyInto(r.copyTexA);
-  copyInto(r.copyTexB);
-  clear();
-  pass(r, *r.bloomVertProgram, r.copyTexA, r.copyTexB, [] { levelRange(0, 1000); });
-  rebuildMipmaps(r.bloomColorTex);
-  copyInto(r.copyTexA);
-  clear();
-  bindOnOwnUnit(r.copyTexA);
-  levelRange(2, 2);
-  pass(r, *r.mixProgram, r.sceneColorTex, r.copyTexA, [] { levelRange(0, 1000); });
-  copyInto(r.copyTexA);
-  clear();
-  pass(r, *r.radialBlurProgram, r.copyTexA, 0, nothing);
-  copyInto(r.copyTexA);
-  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-  clear();
-  pass(r, *r.mixProgram, r.copyTexA, 0, nothing);
-  glBindTexture(GL_TEXTURE_2D, 0);
-  glEnable(GL_DEPTH_TEST);
 }
 
 class PostChainTest : public testing::Test {
@@ -168,55 +90,121 @@ class PostChainTest : public testing::Test {
   }
 };
 
-// With the glow on the quarter-size grid, and with it at full size as for pictures that do not divide
-// into whole 4 x 4 blocks; still (speed 0, the mix drawn into the window) and moving.
-TEST_F(PostChainTest, SamePictureAsThePlainChain) {
-  Renderer& r = renderer();
-  r.scene = brightScene();
-  config().shadowSwitch = false;
-  config().bloom = true;
-  for (bool onGrid : {true, false}) {
-    r.glowOnGridAllowed = onGrid;
-    for (float speed : {0.0f, 0.7f, 0.0f}) {
-      r.speed = speed;
-      r.renderFrame();
-      std::vector<unsigned char> ours = presented();
-      plainChain(r);  // sceneColorTex still holds this frame's scene
-      std::vector<unsigned char> plain = readWindow();
-      ASSERT_EQ(ours.size(), plain.size());
-      size_t differing = 0;
-      for (size_t i = 0; i < ours.size(); ++i) differing += ours[i] != plain[i];
-      EXPECT_EQ(differing, 0u) << "at speed " << speed << (onGrid ? " on the grid" : " at full size");
-      int lit = 0;
-      for (size_t i = 0; i < ours.size(); i += 4) lit += ours[i] > 100;
-      EXPECT_GT(lit, kWidth * kHeight / 20) << "the picture should not be empty";
+// What the chain should make of a picture, worked out on the processor with each stored stage rounded
+// to 8 bits as the textures store it: every pixel's light kept or not on its own, the kept light averaged
+// over 4 x 4 blocks, blurred over the blocks, and magnified back with linear filtering.
+struct GlowReference {
+  static constexpr int kBlock = 4;
+  int cellsX = (kWidth + kBlock - 1) / kBlock;
+  int cellsY = (kHeight + kBlock - 1) / kBlock;
+  std::vector<float> cells;  // one channel: the pictures below are grey
+
+  static float stored(float v) { return std::round(std::clamp(v, 0.0f, 1.0f) * 255.0f) / 255.0f; }
+
+  static float kept(float grey) {
+    const float t = std::clamp((grey - 0.62f) / 0.25f, 0.0f, 1.0f);
+    return grey * t * t * (3.0f - 2.0f * t);
+  }
+
+  float& cell(std::vector<float>& c, int x, int y) const {
+    return c[std::clamp(y, 0, cellsY - 1) * cellsX + std::clamp(x, 0, cellsX - 1)];
+  }
+
+  explicit GlowReference(const std::vector<float>& picture) : cells(cellsX * cellsY) {
+    for (int cy = 0; cy < cellsY; ++cy)
+      for (int cx = 0; cx < cellsX; ++cx) {
+        float sum = 0;
+        for (int y = 0; y < kBlock; ++y)
+          for (int x = 0; x < kBlock; ++x)
+            sum += kept(picture[std::min(cy * kBlock + y, kHeight - 1) * kWidth +
+                                std::min(cx * kBlock + x, kWidth - 1)]);
+        cells[cy * cellsX + cx] = stored(sum / (kBlock * kBlock));
+      }
+    const float w[5] = {0.0625f, 0.25f, 0.375f, 0.25f, 0.0625f};
+    for (bool across : {true, false}) {
+      std::vector<float> blurred(cells.size());
+      for (int cy = 0; cy < cellsY; ++cy)
+        for (int cx = 0; cx < cellsX; ++cx) {
+          float sum = 0;
+          for (int k = -2; k <= 2; ++k)
+            sum += w[k + 2] * cell(cells, cx + (across ? k : 0), cy + (across ? 0 : k));
+          blurred[cy * cellsX + cx] = stored(sum);
+        }
+      cells = blurred;
     }
   }
-  r.glowOnGridAllowed = true;
+
+  // The glow at a pixel: linear filtering between the four nearest cell centres.
+  float glowAt(int x, int y) {
+    const float u = (x + 0.5f) / kBlock - 0.5f, v = (y + 0.5f) / kBlock - 0.5f;
+    const int x0 = static_cast<int>(std::floor(u)), y0 = static_cast<int>(std::floor(v));
+    const float fx = u - x0, fy = v - y0;
+    return (cell(cells, x0, y0) * (1 - fx) + cell(cells, x0 + 1, y0) * fx) * (1 - fy) +
+           (cell(cells, x0, y0 + 1) * (1 - fx) + cell(cells, x0 + 1, y0 + 1) * fx) * fy;
+  }
+};
+
+// The glow used to be worked out from 4 x 4 block averages, so a bright detail smaller than a block lost
+// its glow: a one-pixel point averaged below the threshold. Each pixel must be weighed on its own, on black
+// and on a grey that stays below the threshold, and the glow spread as the full-detail reference spreads it.
+TEST_F(PostChainTest, OnePixelPointGlowsAsAFullDetailBrightPassWould) {
+  Renderer& r = renderer();
+  config().wireframe = false;
+  r.speed = 0;
+  const struct {
+    float background;
+    int x, y;
+  } cases[] = {{0.0f, 101, 83}, {0.5f, 64, 130}};
+  for (const auto& c : cases) {
+    std::vector<float> picture(kWidth * kHeight, c.background);
+    picture[c.y * kWidth + c.x] = 1.0f;
+    std::vector<unsigned char> rgba(4 * picture.size());
+    for (size_t i = 0; i < picture.size(); ++i)
+      for (int ch = 0; ch < 4; ++ch)
+        rgba[4 * i + ch] = static_cast<unsigned char>(std::lround(picture[i] * 255));
+    glBindTexture(GL_TEXTURE_2D, r.sceneColorTex);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    r.postChain().draw(r.sceneColorTex, r.speed, 0);
+    const std::vector<unsigned char> ours = readWindow();
+
+    GlowReference reference(picture);
+    int worst = 0;
+    double ourGlow = 0, expectedGlow = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const float base = GlowReference::stored(picture[y * kWidth + x]);
+        const float expected = GlowReference::stored(base + reference.glowAt(x, y) * 1.1f);
+        const int got = ours[4 * (y * kWidth + x)];
+        worst = std::max(worst, std::abs(got - static_cast<int>(std::lround(expected * 255))));
+        ourGlow += got - std::lround(base * 255);
+        expectedGlow += (expected - base) * 255;
+      }
+    EXPECT_LE(worst, 2) << "on background " << c.background;
+    EXPECT_GT(expectedGlow, 150) << "the reference itself should glow";
+    EXPECT_NEAR(ourGlow, expectedGlow, expectedGlow * 0.2) << "on background " << c.background;
+  }
 }
 
-// In wireframe mode the quads are drawn as outlines; the targets must then start as the plain chain's do.
-TEST_F(PostChainTest, SameOutlinesAsThePlainChainInWireframeMode) {
+// In wireframe mode the quads are drawn as outlines; each target must start cleared, so that a filled
+// frame before leaves nothing behind.
+TEST_F(PostChainTest, OnlyOutlinesInWireframeMode) {
   Renderer& r = renderer();
   r.scene = brightScene();
   config().shadowSwitch = false;
   config().bloom = true;
+  r.speed = 0.4f;
+  r.renderFrame();  // filled
   config().wireframe = true;
   glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-  r.speed = 0.4f;
   r.renderFrame();
-  r.renderFrame();  // leftovers of an earlier frame must not show through either
   std::vector<unsigned char> ours = presented();
-  plainChain(r);
-  std::vector<unsigned char> plain = readWindow();
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
   config().wireframe = false;
-  size_t differing = 0, lit = 0;
-  for (size_t i = 0; i < ours.size(); ++i) differing += ours[i] != plain[i];
+  size_t lit = 0;
   for (size_t i = 0; i < ours.size(); i += 4) lit += ours[i] > 0;
-  EXPECT_EQ(differing, 0u);
   EXPECT_GT(lit, 0u) << "the outlines should show";
-  EXPECT_LT(lit, ours.size() / 4 / 4) << "only outlines, not filled quads";
+  EXPECT_LT(lit, ours.size() / 4 / 16) << "only outlines, not filled quads";
 }
 
 // A bright patch glows into its dark surroundings only with bloom on; the speed blur leaves the middle of the

@@ -15,6 +15,7 @@
 #include "assets/texture.h"
 #include "platform/config.h"
 #include "platform/glfw2/glfw2.h"
+#include "reference/plain_frame.h"
 #include "render/renderer.h"
 #include "scene/camera.h"
 #include "scene/course_assembly.h"
@@ -122,6 +123,12 @@ class ScenePassTest : public testing::Test {
   }
 
   static int brightness(const Pixel& p) { return p[0] + p[1] + p[2]; }
+
+  // What the window holds now, without a swap.
+  static std::vector<unsigned char> windowNow() {
+    capturePresented();
+    return presented();
+  }
 };
 
 TEST_F(ScenePassTest, LitQuadShowsWhereTheCameraPutsIt) {
@@ -257,37 +264,34 @@ TEST_F(ScenePassTest, SelfLitBuildDrawsWhatTheFullProgramDraws) {
   sky->diffuse = 0.0f;
   sky->specular = 0.0f;
   addQuad(*scene, 0.8f, 0.2f, -2.5f, 1.2f, world().white);
-  auto frame = [&](bool variant) {
-    world().renderer.selfLitVariant = variant;
-    draw(*scene);
-    return presented();
-  };
-  std::vector<unsigned char> full = frame(false);
-  std::vector<unsigned char> selfLit = frame(true);
-  EXPECT_TRUE(world().renderer.builtSelfLitVariant());
-  EXPECT_EQ(selfLit, full);
+  const long selfLitBefore = world().renderer.selfLitVariant().nodesDrawn;
+  draw(*scene);
+  std::vector<unsigned char> ours = presented();
+  EXPECT_EQ(world().renderer.selfLitVariant().nodesDrawn, selfLitBefore + 1)
+      << "the self-lit build was not used";
+  drawPlainFrame(world().renderer);
+  EXPECT_EQ(ours, windowNow());
   EXPECT_GT(brightness(pixelAt(kWidth / 4, kHeight / 2)) + brightness(pixelAt(kWidth / 4 + 8, kHeight / 2)),
             200)
       << "the self-lit checker should show";
 }
 
-// The shadow pass keeps the depth of nodes that stood still in a cache: frames drawn from the cache, and
-// frames after a node moved, must look exactly like frames drawn from scratch.
-TEST_F(ScenePassTest, CachedShadowsLookLikeFreshOnes) {
+// The shadow pass draws depth only, with a program of its own: its shadows must be those of the plain
+// lit shadow pass, byte for byte, and follow an occluder that moves.
+TEST_F(ScenePassTest, DepthOnlyShadowsLookLikeLitOnes) {
   config().shadowSwitch = true;
-  auto frame = [](Scene* scene) {
+  Scene* scene = boardOverFloor(*this, 0);
+  auto sameAsPlain = [&](const char* when) {
     world().renderer.scene = scene;
     world().renderer.renderFrame();
-    return presented();
+    std::vector<unsigned char> ours = presented();
+    drawPlainFrame(world().renderer);
+    EXPECT_TRUE(ours == windowNow()) << when;
+    return ours;
   };
-  Scene* scene = boardOverFloor(*this, 0);
-  std::vector<unsigned char> fresh = frame(scene);
-  frame(scene);
-  EXPECT_EQ(frame(scene), fresh) << "a frame drawn from the cache differs";
-  scene->nodes[1]->translateGlobal(1.5f, 0, 0);  // the board moves; the floor stays cached
-  std::vector<unsigned char> moved = frame(scene);
-  EXPECT_NE(moved, fresh);
-  EXPECT_EQ(moved, frame(boardOverFloor(*this, 1.5f))) << "after a move the cache still shows the old shadow";
+  std::vector<unsigned char> still = sameAsPlain("standing");
+  scene->nodes[1]->translateGlobal(1.5f, 0, 0);
+  EXPECT_NE(sameAsPlain("after the board moved"), still);
 }
 
 // Part of the board's shade lies outside its own silhouette as our camera sees it: darker than open floor

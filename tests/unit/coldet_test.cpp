@@ -16,7 +16,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/coldet/brute_force.h"
+#include "reference/brute_force_collision.h"
 
 namespace {
 

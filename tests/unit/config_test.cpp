@@ -28,6 +28,9 @@ struct Expected {
   bool bloom = true;
   bool wireframe = false;
   bool transparency = true;
+  ResolutionMode resolutionMode = ResolutionMode::full;
+  float resolutionScale = 1.0f;
+  float targetFps = 60.0f;
 };
 
 struct ConfigCase {
@@ -66,6 +69,9 @@ void expectConfig(const Config& cfg, const Expected& e, const char* name) {
   EXPECT_EQ(cfg.bloom, e.bloom);
   EXPECT_EQ(cfg.wireframe, e.wireframe);
   EXPECT_EQ(cfg.transparency, e.transparency);
+  EXPECT_EQ(cfg.resolutionMode, e.resolutionMode);
+  EXPECT_EQ(cfg.resolutionScale, e.resolutionScale);
+  EXPECT_EQ(cfg.targetFps, e.targetFps);
 }
 
 Expected with(void (*change)(Expected&)) {
@@ -120,6 +126,7 @@ TEST(ConfigReader, ShippedFile) {
                  e.modelFolder = "../Harrowquill2/models/";
                  e.textureFolder = "../Harrowquill2/textures/";
                  e.soundFolder = "../Harrowquill2/sounds/";
+                 e.resolutionMode = ResolutionMode::automatic;
                }),
                "shipped");
 }
@@ -215,6 +222,93 @@ TEST(ConfigReader, PathKeys) {
       {"line_cut_inside_later_word", "tp ../t/ " + std::string(60, 'q') + "width 3\n",
        with([](Expected& e) { e.textureFolder = "../t/"; })},
   });
+}
+
+Expected resolution(ResolutionMode mode, float scale, float targetFps) {
+  Expected e;
+  e.resolutionMode = mode;
+  e.resolutionScale = scale;
+  e.targetFps = targetFps;
+  return e;
+}
+
+// The scaled-picture key: a value misread as another mode, a neighbouring key swallowed as its value, a
+// bad value that keeps an earlier setting or says nothing, or a bad line printed more than once.
+TEST(ConfigReader, ResolutionKey) {
+  struct ResolutionCase {
+    const char* name;
+    std::string file;
+    Expected expected;
+    std::string printed;
+  };
+  const ResolutionMode full = ResolutionMode::full;
+  const ResolutionMode fixed = ResolutionMode::fixed;
+  const ResolutionMode automatic = ResolutionMode::automatic;
+  const std::string fullSize = ": using full size\n";
+  const std::vector<ResolutionCase> cases = {
+      {"full", "resolution full", resolution(full, 1.0f, 60.0f), ""},
+      {"off", "resolution auto resolution off", resolution(full, 1.0f, 60.0f), ""},
+      {"fixed", "resolution 0.75", resolution(fixed, 0.75f, 60.0f), ""},
+      {"fixed_floor", "resolution 0.5", resolution(fixed, 0.5f, 60.0f), ""},
+      {"fixed_one", "resolution 1", resolution(fixed, 1.0f, 60.0f), ""},
+      {"auto", "resolution auto", resolution(automatic, 1.0f, 60.0f), ""},
+      {"auto_target", "resolution auto 30", resolution(automatic, 1.0f, 30.0f), ""},
+      {"auto_target_next_line", "resolution auto\n\t 45.5\nwidth 640", with([](Expected& e) {
+         e = resolution(ResolutionMode::automatic, 1.0f, 45.5f);
+         e.width = 640;
+       }),
+       ""},
+      {"auto_then_key", "resolution auto width 640", with([](Expected& e) {
+         e = resolution(ResolutionMode::automatic, 1.0f, 60.0f);
+         e.width = 640;
+       }),
+       ""},
+      {"auto_default_target", "resolution auto 30\nresolution auto", resolution(automatic, 1.0f, 60.0f), ""},
+      {"key_by_prefix", "resolutions 0.6", resolution(fixed, 0.6f, 60.0f), ""},
+      {"last_wins", "resolution 0.6 resolution auto 50", resolution(automatic, 1.0f, 50.0f), ""},
+      {"beside_other_keys", "fc 1 resolution 0.8 music 0", with([](Expected& e) {
+         e = resolution(ResolutionMode::fixed, 0.8f, 60.0f);
+         e.freeCamera = true;
+         e.music = false;
+       }),
+       ""},
+      {"below_floor", "resolution 0.4", Expected{},
+       "resolution \"0.4\" is not full, off, auto or a scale from 0.5 to 1" + fullSize},
+      {"above_one", "resolution 0.7 resolution 1.5", Expected{},
+       "resolution \"1.5\" is not full, off, auto or a scale from 0.5 to 1" + fullSize},
+      {"zero", "resolution 0", Expected{},
+       "resolution \"0\" is not full, off, auto or a scale from 0.5 to 1" + fullSize},
+      {"nan", "resolution nan", Expected{},
+       "resolution \"nan\" is not full, off, auto or a scale from 0.5 to 1" + fullSize},
+      {"word", "resolution auto resolution high", Expected{},
+       "resolution \"high\" is not full, off, auto or a scale from 0.5 to 1" + fullSize},
+      {"longer_word", "resolution automatic", Expected{},
+       "resolution \"automatic\" is not full, off, auto or a scale from 0.5 to 1" + fullSize},
+      {"case_sensitive", "resolution AUTO", Expected{},
+       "resolution \"AUTO\" is not full, off, auto or a scale from 0.5 to 1" + fullSize},
+      // The next key is not eaten as the bad value.
+      {"followed_by_key", "resolution width 640", with([](Expected& e) { e.width = 640; }),
+       "resolution \"width\" is not full, off, auto or a scale from 0.5 to 1" + fullSize},
+      {"at_eof", "resolution 0.6 resolution", Expected{},
+       "resolution \"\" is not full, off, auto or a scale from 0.5 to 1" + fullSize},
+      {"target_too_low", "resolution auto 5", resolution(automatic, 1.0f, 60.0f),
+       "resolution auto \"5\" is not a frame rate from 10 to 240: using 60\n"},
+      {"target_too_high", "resolution auto 1000", resolution(automatic, 1.0f, 60.0f),
+       "resolution auto \"1000\" is not a frame rate from 10 to 240: using 60\n"},
+      {"target_negative", "resolution auto -60", resolution(automatic, 1.0f, 60.0f),
+       "resolution auto \"-60\" is not a frame rate from 10 to 240: using 60\n"},
+      {"target_infinite", "resolution auto inf", resolution(automatic, 1.0f, 60.0f),
+       "resolution auto \"inf\" is not a frame rate from 10 to 240: using 60\n"},
+      // Values of other keys that happen to read "resolution" are never the key.
+      {"as_folder", "mp resolution 0.5\n", with([](Expected& e) { e.modelFolder = "resolution"; }), ""},
+      {"inside_word", "xresolution 0.5 res 0.5 resolutio 0.5", Expected{}, ""},
+  };
+  for (const ResolutionCase& c : cases) {
+    Config cfg;
+    const std::string printed = readInto(cfg, writeFile(std::string("resolution_") + c.name, c.file));
+    expectConfig(cfg, c.expected, c.name);
+    EXPECT_EQ(printed, c.printed) << c.name;
+  }
 }
 
 TEST(ConfigReader, FilesThatSetNothing) {

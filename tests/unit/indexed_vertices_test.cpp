@@ -12,6 +12,7 @@
 
 #include "assets/mesh.h"
 #include "platform/config.h"
+#include "reference/listed_corners.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ TEST(IndexedVertices, SharesOnlyCornersEqualInEveryAttribute) {
     EXPECT_EQ(shared.vertexCount(), c.vertices);
     EXPECT_EQ(shared.indices, c.indices);
     expectCornersReadBack(mesh, shared);
-    const IndexedVertices listed = IndexedVertices::asListed(mesh);
+    const IndexedVertices listed = cornersAsListed(mesh);
     EXPECT_EQ(listed.vertexCount(), mesh.vertexCount);
     expectCornersReadBack(mesh, listed);
   }

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "support/audio/ogg_writer.h"
+#include "support/audio/sound_engine_teardown.h"
 #include "support/audio/wave_recording.h"
 
 namespace {

@@ -1,11 +1,13 @@
 // Feeds any bytes to the configuration reader, as a damaged or hand-edited config.cfg would. Beyond
 // memory errors and undefined behaviour it checks what start-up relies on afterwards: a window size
-// that can be opened, and folder prefixes no longer than the reader's 63-character buffer.
+// that can be opened, folder prefixes no longer than the reader's 63-character buffer, and a picture
+// scale and target frame rate the resolution control can use.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "app/config_file.h"
+#include "render/resolution_scale.h"
 #include "tools/fuzz/fuzz_files.h"
 
 namespace {
@@ -25,6 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(folder->size() <= kMaxValueLength);
     require(folder->find('\0') == std::string::npos);
   }
+  require(cfg.resolutionScale >= ResolutionScale::kMinScale && cfg.resolutionScale <= 1.0f);
+  require(cfg.targetFps >= 10.0f && cfg.targetFps <= 240.0f);
   applyWindowSizeFallback(cfg);
   require(cfg.width > 0 && cfg.height > 0);
   return 0;

@@ -1,15 +1,18 @@
 #version 150 core
-// Adds the glow (tex2) onto the picture (tex).
+// Adds the glow (tex2) onto the picture (tex). The glow is a grid of one cell per 4 x 4 pixels, magnified
+// with linear filtering: each cell's value sits at the centre of its block.
 uniform sampler2D tex;
 uniform sampler2D tex2;
 in vec2 v_texcoords;
 out vec4 out_color;
 
+const float kBlock = 4.0;
 const float kGlow = 1.1;
 
 void main() {
   // The picture is as large as the target: each pixel reads its own texel, with no filtering to work out.
   vec3 picture = texelFetch(tex, ivec2(gl_FragCoord.xy), 0).rgb;
-  vec3 glow = texture(tex2, v_texcoords).rgb;
+  vec2 pixel = v_texcoords * vec2(textureSize(tex, 0));
+  vec3 glow = texture(tex2, pixel / (kBlock * vec2(textureSize(tex2, 0)))).rgb;
   out_color = vec4(picture + glow * kGlow, 1.0);
 }

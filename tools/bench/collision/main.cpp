@@ -16,8 +16,8 @@
 
 #include "bench_meshes.h"
 #include "fcl_pair.h"
-#include "platform/coldet/brute_force.h"
 #include "platform/coldet/coldet.h"
+#include "reference/brute_force_collision.h"
 
 namespace {
 

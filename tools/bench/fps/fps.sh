@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Frame rate of the real game on the shipped course, under an Xvfb display of its own with Mesa's software
-# renderer: every effect on (the shipped configuration), then bloom off, then shadows off. Each run drives
-# with X key events for a while (accelerate, steer a little, brake) with the frame-rate line on (F2), and
-# the frame times are read from those lines. A yardstick measured in the same run, one full-screen textured
-# pass, tells how fast this machine draws.
+# renderer, with the full-size picture: every effect on, then bloom off, then shadows off. Each of these
+# runs drives with X key events for a while (accelerate, steer a little, brake) with the frame-rate line on
+# (F2), and the frame times are read from those lines. Then top speed, W held from the start with the sound
+# engine running: the real game at full size, and the game's own loop in the shipped configuration (with
+# its automatic resolution scale), which also reports the average scale chosen. A yardstick measured in the
+# same run, one full-screen textured pass, tells how fast this machine draws.
 #
 # Usage: tools/bench/fps/fps.sh [seconds per run, default 20]   (after a build: ./test.sh or cmake --build build)
 set -euo pipefail
@@ -40,7 +42,11 @@ prepare() {
 
 hold() { xdotool keydown --window "$1" "$2"; sleep "$3"; xdotool keyup --window "$1" "$2"; }
 
-# Prints "median p95" frame times in ms of one run; $1 a sed script for the configuration, $2 extra keys.
+# The full-size picture of the classic game.
+full='s/^resolution .*/resolution off/'
+
+# Prints "median p95" frame times in ms of one run; $1 a sed script for the configuration, $2 extra keys,
+# $3 "top" to hold W from the start to the end instead of the mixed driving.
 run() {
   prepare "$1"
   (cd "$work/bin" && exec "$game" > "$work/out.txt" 2>/dev/null) &
@@ -52,26 +58,36 @@ run() {
     sleep 0.1
   done
   [ -n "$window" ] || { echo "no game window" >&2; exit 1; }
+  [ "${3:-}" = top ] && xdotool keydown --window "$window" w
   [ -n "$2" ] && hold "$window" "$2" 0.5
   hold "$window" F2 0.5
   local end=$((SECONDS + seconds))
-  while [ $SECONDS -lt "$end" ]; do
-    hold "$window" w 2; hold "$window" a 0.3; hold "$window" d 0.3; hold "$window" s 1.5
-  done
+  if [ "${3:-}" = top ]; then
+    sleep "$seconds"; xdotool keyup --window "$window" w
+  else
+    while [ $SECONDS -lt "$end" ]; do
+      hold "$window" w 2; hold "$window" a 0.3; hold "$window" d 0.3; hold "$window" s 1.5
+    done
+  fi
   kill "$game_pid"; wait "$game_pid" 2>/dev/null || true; game_pid=""
   # Skip the first lines: the frame-rate line starts with the frame that began before F2 was seen.
   grep '^fps: ' "$work/out.txt" | tail -n +5 | awk '{ if ($2 > 0) print 1000 / $2 }' | sort -g |
     awk '{ t[NR] = $1 } END { if (NR == 0) { print "0 0"; exit } m = t[int((NR + 1) / 2)]; p = t[int(NR * 0.95 + 0.5)]; printf "%.1f %.1f\n", m, p }'
 }
 
-read -r all_median all_p95 < <(run 's/^//' "")
-read -r nobloom_median nobloom_p95 < <(run 's/bloom 1/bloom 0/' "")
-read -r noshadow_median noshadow_p95 < <(run 's/^//' F8)
+read -r all_median all_p95 < <(run "$full" "")
+read -r nobloom_median nobloom_p95 < <(run "$full; s/bloom 1/bloom 0/" "")
+read -r noshadow_median noshadow_p95 < <(run "$full" F8)
+read -r top_median top_p95 < <(run "$full" "" top)
 prepare 's/^//'
+shipped_top=$(cd "$work/bin" && "$bench" --top-speed "$seconds" 2>/dev/null | grep '^top speed' || true)
+prepare "$full"
 yardstick=$(cd "$work/bin" && "$bench" --fullscreen-pass 2>/dev/null | awk '/fullscreen pass median ms/ {print $5}')
 
 printf 'all effects:  median %s ms, 95th percentile %s ms\n' "$all_median" "$all_p95"
 printf 'bloom off:    median %s ms, 95th percentile %s ms\n' "$nobloom_median" "$nobloom_p95"
 printf 'shadows off:  median %s ms, 95th percentile %s ms\n' "$noshadow_median" "$noshadow_p95"
+printf 'top speed:    median %s ms, 95th percentile %s ms (full size, W held, sound on)\n' "$top_median" "$top_p95"
+printf 'shipped configuration, %s\n' "${shipped_top:-top speed: no figures}"
 printf 'one full-screen textured pass: median %s ms\n' "$yardstick"
 awk -v f="$all_median" -v y="$yardstick" 'BEGIN { printf "fps median all-effects: %.1f, frame/fullscreen-pass ratio: %.1f\n", (f > 0 ? 1000 / f : 0), (y > 0 ? f / y : 0) }'

@@ -1,7 +1,11 @@
 // Frame-time benchmark: builds the real world from data/Harrowquill2 as the game does, then renders
 // frames with the render switches in each combination and prints the median and 90th percentile.
 // Run from data/bin under an X display: ../../build/tools/bench/frame/bench_frame [frames |
-// --fullscreen-pass]
+// --fullscreen-pass | --top-speed seconds]
+//
+// "--top-speed": the game's own main loop with the configuration it finds, the sound engine running and
+// W held from the first frame; prints the frame times' median and 95th percentile and the average
+// resolution scale.
 #include <GL/glew.h>
 
 #include <algorithm>
@@ -13,7 +17,10 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "game/frame_clock.h"
+#include "game/player_vehicle.h"
 #include "platform/config.h"
+#include "platform/glfw2/glfw2.h"
 #include "render/compiled_shader.h"
 #include "render/renderer.h"
 #include "scene/group.h"
@@ -109,12 +116,40 @@ double fullscreenPassMs(const Renderer& renderer, int passes) {
   return ms[ms.size() / 2];
 }
 
+// The main loop of app/main.cpp, timed, with W held through the input seam.
+void topSpeed(Renderer& renderer, double seconds) {
+  startFirstRace(renderer);
+  glfw2::injectKey('W', true);
+  FrameClock& clock = *renderer.frameClock;
+  std::vector<double> ms;
+  const auto start = std::chrono::steady_clock::now();
+  auto last = start;
+  while (std::chrono::duration<double>(last - start).count() < seconds) {
+    renderer.renderFrame();
+    renderer.scene->update(clock, renderer.width, renderer.height);
+    if (clock.vehicle) renderer.speed = clock.vehicle->speed;
+    const auto now = std::chrono::steady_clock::now();
+    ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+    last = now;
+  }
+  ms.erase(ms.begin(), ms.begin() + std::min<size_t>(ms.size(), 10));  // start-up frames
+  std::sort(ms.begin(), ms.end());
+  if (ms.empty()) return;
+  std::printf("top speed: median %.1f ms, 95th percentile %.1f ms, average scale %.2f, final speed %.2f\n",
+              ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 95 / 100)],
+              renderer.resolution.averageScale(), renderer.speed);
+}
+
 int main(int argc, char** argv) {
   // "--fullscreen-pass": only the yardstick, as "fullscreen pass median ms: T".
   bool yardstickOnly = argc > 1 && std::string(argv[1]) == "--fullscreen-pass";
   int frames = argc > 1 && !yardstickOnly ? std::atoi(argv[1]) : 60;
   Renderer* renderer = startUp();
   if (!renderer) return 1;
+  if (argc > 2 && std::string(argv[1]) == "--top-speed") {
+    topSpeed(*renderer, std::atof(argv[2]));
+    return 0;
+  }
   if (yardstickOnly) {
     std::printf("fullscreen pass median ms: %.3f\n", fullscreenPassMs(*renderer, 60));
     return 0;
@@ -151,6 +186,18 @@ int main(int argc, char** argv) {
                 f.p90, 1000.0 / f.median, f.cpuPerFrame);
     if (s.ghost) std::printf("  (ghost in %u frames)", renderer->ghostPass.framesDrawn - ghostFrames);
     std::printf("\n");
+  }
+  // The start state with the 3D picture at fixed scales: what is left at small scales does not shrink with
+  // the pixel count (geometry, the stretch over the window, the fixed costs of a pass).
+  for (float scale : {0.75f, 0.6f, 0.5f}) {
+    Config fixed = cfg;
+    fixed.resolutionMode = ResolutionMode::fixed;
+    fixed.resolutionScale = scale;
+    renderer->resolution = ResolutionScale(fixed);
+    timeFrames(*renderer, 5);
+    Figures f = timeFrames(*renderer, frames);
+    std::printf("start state at scale %.2f%18s median %6.1f ms  p90 %6.1f ms  (%.0f fps)  cpu %6.1f ms/frame\n",
+                scale, "", f.median, f.p90, 1000.0 / f.median, f.cpuPerFrame);
   }
   return 0;
 }

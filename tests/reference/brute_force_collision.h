@@ -1,5 +1,5 @@
 // The reference answer for collision tests: every triangle of one model against every triangle of the
-// other, with no tree. Slow; meant for tests and benchmarks, never for the game.
+// other, with no tree. Slow; for tests and benchmarks, never linked into the game.
 #pragma once
 
 #include "platform/coldet/coldet.h"

@@ -1,4 +1,4 @@
-#include "platform/coldet/brute_force.h"
+#include "reference/brute_force_collision.h"
 
 #include <vector>
 
@@ -27,9 +27,9 @@ std::vector<WorldTriangle> placeAll(const std::vector<float>& triangleCorners, c
 }  // namespace
 
 bool bruteForceCollision(const CollisionModel3D& a, const CollisionModel3D& b, const float* otherTransform) {
-  const std::vector<WorldTriangle> mine = placeAll(a.triangleCorners_, a.transform_);
+  const std::vector<WorldTriangle> mine = placeAll(a.triangleCorners(), a.transform());
   const std::vector<WorldTriangle> theirs =
-      placeAll(b.triangleCorners_, otherTransform ? otherTransform : b.transform_);
+      placeAll(b.triangleCorners(), otherTransform ? otherTransform : b.transform());
   for (const WorldTriangle& s : mine) {
     for (const WorldTriangle& t : theirs) {
       // The boxes hold the very coordinates the test reads, so skipping disjoint ones changes no answer.

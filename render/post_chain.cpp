@@ -1,0 +1,89 @@
+#include "render/post_chain.h"
+
+#include "assets/shader_program.h"
+#include "platform/config.h"
+#include "render/texture_framebuffer.h"
+
+namespace {
+
+// One level only, filtered linearly: the mix magnifies it, the blurs fetch its texels.
+void allocateGrid(GLuint texture, int width, int height) {
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+int cellsFor(int pixels) {
+  return (pixels + PostChain::kGlowBlock - 1) / PostChain::kGlowBlock;
+}
+
+// In wireframe mode the quads cover only their outlines: each target starts cleared, so that nothing
+// of an earlier frame shows between the lines.
+void startPass(GLuint fbo) {
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo);
+  glDrawBuffer(fbo ? GL_COLOR_ATTACHMENT0_EXT : GL_BACK);
+  if (config().wireframe) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void bindOnOwnUnit(GLuint texture) {
+  glActiveTexture(GL_TEXTURE0 + texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+// Samplers follow the unit-per-name scheme; a zero tex2 leaves the sampler on unit 0 with nothing bound.
+void drawQuad(GLuint quadVao, const ShaderProgram& program, GLuint tex, GLuint tex2, float speed) {
+  glUseProgram(program.program);
+  glBindVertexArray(quadVao);
+  bindOnOwnUnit(tex);
+  glUniform1i(glGetUniformLocation(program.program, "tex"), static_cast<GLint>(tex));
+  bindOnOwnUnit(tex2);
+  glUniform1i(glGetUniformLocation(program.program, "tex2"), static_cast<GLint>(tex2));
+  glUniform1f(glGetUniformLocation(program.program, "speed"), speed);  // only the speed blur has it
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+  glBindVertexArray(0);
+  glUseProgram(0);
+}
+
+}  // namespace
+
+void PostChain::create(const PostPrograms& programs, int pictureWidth, int pictureHeight) {
+  programs_ = programs;
+  for (int i = 0; i < 2; ++i) glGenTextures(1, &glowTex[i]);
+  resize(pictureWidth, pictureHeight);
+  for (int i = 0; i < 2; ++i) glowFbo_[i] = framebufferFor(glowTex[i]);
+}
+
+void PostChain::resize(int pictureWidth, int pictureHeight) {
+  width_ = pictureWidth;
+  height_ = pictureHeight;
+  for (GLuint texture : glowTex) allocateGrid(texture, cellsFor(width_), cellsFor(height_));
+}
+
+void PostChain::draw(GLuint scenePicture, float speed, GLuint finalFbo) const {
+  const PostPrograms& p = programs_;
+  glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);  // the quads cover every pixel; nothing to test
+
+  glViewport(0, 0, cellsFor(width_), cellsFor(height_));
+  startPass(glowFbo_[0]);
+  drawQuad(p.quadVao, *p.brightPass, scenePicture, 0, speed);
+  startPass(glowFbo_[1]);
+  drawQuad(p.quadVao, *p.blurAcross, glowTex[0], 0, speed);
+  startPass(glowFbo_[0]);
+  drawQuad(p.quadVao, *p.blurDown, glowTex[1], 0, speed);
+  glViewport(0, 0, width_, height_);
+
+  // Moving, the speed blur adds the glow itself, in the same pass; standing still it would pass the
+  // mixed picture on unchanged.
+  startPass(finalFbo);
+  drawQuad(p.quadVao, speed > 0.0f ? *p.speedBlur : *p.mix, scenePicture, glowTex[0], speed);
+
+  glEnable(GL_DEPTH_TEST);
+}

@@ -1,0 +1,47 @@
+// The post-processing chain: bright-pass, two blur passes, the glow mixed into the scene, and the speed
+// blur. Each pass renders straight into the texture the next one reads, where the plain chain would draw
+// into bloomFbo and copy the result out, and no pass needs a mipmap level. The mix and the speed blur are
+// one pass: the mix alone standing still, the speed blur adding the glow while moving.
+//
+// The glow works on a grid of one cell per 4 x 4 pixels, in textures of its own: the bright pass reads
+// the full-detail picture, keeps what shines in each pixel and averages the block into its cell; the
+// blurs run on the grid; the mix magnifies the grid with linear filtering. Small bright details (the
+// digits on the number wheels, the stars) keep their glow at a sixteenth of the blur's cost.
+#pragma once
+
+#include <GL/glew.h>
+
+struct ShaderProgram;
+
+// The programs of the chain, the renderer's, and the full-screen quad they draw.
+struct PostPrograms {
+  const ShaderProgram* brightPass = nullptr;
+  const ShaderProgram* blurAcross = nullptr;
+  const ShaderProgram* blurDown = nullptr;
+  const ShaderProgram* mix = nullptr;
+  const ShaderProgram* speedBlur = nullptr;
+  GLuint quadVao = 0;
+};
+
+struct PostChain {
+  // The glow grid for a picture of the given size.
+  void create(const PostPrograms& programs, int pictureWidth, int pictureHeight);
+
+  // Makes the glow grid fit a picture of the new size.
+  void resize(int pictureWidth, int pictureHeight);
+
+  // Runs the chain on `scenePicture`, of the size last given, blurred for `speed`, and writes the
+  // finished picture into `finalFbo` (0: the window).
+  void draw(GLuint scenePicture, float speed, GLuint finalFbo) const;
+
+  // The glow grid: the bright-pass and the vertical blur write the first, the horizontal blur the second.
+  GLuint glowTex[2] = {0, 0};
+
+  static constexpr int kGlowBlock = 4;  // pixels per glow cell in each direction
+
+ private:
+  PostPrograms programs_;
+  GLuint glowFbo_[2] = {0, 0};
+  int width_ = 0;  // the picture's size
+  int height_ = 0;
+};

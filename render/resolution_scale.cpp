@@ -1,0 +1,173 @@
+#include "render/resolution_scale.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kMinLevel = 10;  // kMinScale in steps of 1 / kStepsPerUnit
+static_assert(kMinLevel == static_cast<int>(ResolutionScale::kMinScale * ResolutionScale::kStepsPerUnit));
+
+constexpr float kDefaultTargetFps = 60.0f;
+// A frame that took longer was a stall (a dragged window, a debugger), not the cost of the picture.
+constexpr float kMaxFrameSeconds = 1.0f;
+// The first frames after start-up or a resize pay for new targets and first draws.
+constexpr int kSettleFrames = 3;
+
+// Step down only when the median misses the budget by more than this: a machine synchronised to the
+// display measures frames right at the budget, with jitter on both sides, and must stay where it is.
+constexpr float kSlowTolerance = 1.02f;
+// A step down aims this far below the budget, so that the next level usually holds it at the first try.
+constexpr float kDownAim = 0.9f;
+constexpr int kMaxStepsDown = 2;
+// A step up needs the predicted frame time at the next level to stay this far below the budget.
+constexpr float kUpHeadroom = 0.97f;
+
+// After a step down the scale stays put at least this long before it tries to go up again ...
+constexpr int kUpWaitFrames = 120;
+// ... and twice as long each time a step up had to be taken back within kBounceFrames, up to a limit.
+constexpr int kBounceFrames = 300;
+constexpr int kMaxUpWaitFrames = 7200;
+
+// Weight of a new window's median in the smoothed frame time.
+constexpr float kSmoothing = 0.3f;
+
+// Some work (geometry, the final pass) does not shrink with the picture; never trust more than this.
+constexpr float kMaxFixedShare = 0.8f;
+
+float levelToScale(int level) {
+  return static_cast<float>(level) / ResolutionScale::kStepsPerUnit;
+}
+
+float fixedScaleFrom(const Config& cfg) {
+  if (std::isnan(cfg.resolutionScale)) return 1.0f;
+  return std::clamp(cfg.resolutionScale, ResolutionScale::kMinScale, 1.0f);
+}
+
+float frameBudgetFrom(const Config& cfg) {
+  const bool usable = cfg.targetFps > 0.0f && std::isfinite(cfg.targetFps);
+  return 1.0f / (usable ? cfg.targetFps : kDefaultTargetFps);
+}
+
+}  // namespace
+
+ResolutionScale::ResolutionScale(const Config& cfg) : mode_(cfg.resolutionMode) {
+  if (mode_ == ResolutionMode::fixed) scale_ = fixedScaleFrom(cfg);
+  if (mode_ == ResolutionMode::automatic) {
+    frameBudget_ = frameBudgetFrom(cfg);
+    framesToSkip_ = kSettleFrames;
+    upWait_ = kUpWaitFrames;
+  }
+}
+
+void ResolutionScale::addFrame(float seconds) {
+  if (!(seconds > 0.0f)) return;  // also false for NaN
+  seconds = std::min(seconds, kMaxFrameSeconds);
+  scaleSum_ += scale_;
+  ++framesMeasured_;
+  if (mode_ == ResolutionMode::automatic) measureAutomatic(seconds);
+}
+
+float ResolutionScale::averageScale() const {
+  return framesMeasured_ == 0 ? scale_ : static_cast<float>(scaleSum_ / static_cast<double>(framesMeasured_));
+}
+
+void ResolutionScale::measureAutomatic(float seconds) {
+  if (framesToSkip_ > 0) {
+    --framesToSkip_;
+    return;
+  }
+  ++framesSinceChange_;
+  window_[windowCount_++] = seconds;
+  if (windowCount_ < kWindowFrames) return;
+  windowCount_ = 0;
+  // A median ignores any spikes that fill less than half the window; smoothing across windows keeps
+  // the noise of a machine that sits right at the budget from reading as a change of load.
+  const float median = windowMedian();
+  if (justMoved_) {
+    smoothedSeconds_ = median;
+    learnFromMove();
+    justMoved_ = false;
+  } else {
+    smoothedSeconds_ += kSmoothing * (median - smoothedSeconds_);
+  }
+  decide();
+}
+
+float ResolutionScale::windowMedian() const {
+  std::array<float, kWindowFrames> sorted = window_;
+  auto middle = sorted.begin() + kWindowFrames / 2;
+  std::nth_element(sorted.begin(), middle, sorted.end());
+  return *middle;
+}
+
+void ResolutionScale::decide() {
+  if (smoothedSeconds_ > frameBudget_ * kSlowTolerance) {
+    if (level_ > kMinLevel) moveTo(levelToHoldBudget());
+    return;
+  }
+  const int wait = lastMoveWasUp_ ? 0 : upWait_;
+  if (level_ < kStepsPerUnit && framesSinceChange_ >= wait &&
+      predictedSecondsOneUp() < frameBudget_ * kUpHeadroom) {
+    moveTo(level_ + 1);
+  }
+}
+
+// The largest level at most kMaxStepsDown below that is predicted to hold the aim, else the lowest of them.
+int ResolutionScale::levelToHoldBudget() const {
+  const int lowest = std::max(kMinLevel, level_ - kMaxStepsDown);
+  for (int level = level_ - 1; level > lowest; --level) {
+    if (predictedSecondsAt(level) <= frameBudget_ * kDownAim) return level;
+  }
+  return lowest;
+}
+
+// The frame time at another level: the fixed share stays, the rest follows the pixel count.
+float ResolutionScale::predictedSecondsAt(int level) const {
+  const float ratio = static_cast<float>(level) / static_cast<float>(level_);
+  return smoothedSeconds_ * (fixedShare_ + (1.0f - fixedShare_) * ratio * ratio);
+}
+
+// What was measured one level up, where known, beats the model: it remembers a step up that failed.
+float ResolutionScale::predictedSecondsOneUp() const {
+  const float modelled = predictedSecondsAt(level_ + 1);
+  const float measuredRatio = upRatio_[static_cast<size_t>(level_)];
+  return measuredRatio > 0.0f ? std::max(modelled, smoothedSeconds_ * measuredRatio) : modelled;
+}
+
+// The times before and after a move give the two parts of a frame, fixed + perPixel * scale², and
+// between neighbouring levels the ratio of their times.
+void ResolutionScale::learnFromMove() {
+  if (previousLevel_ == 0) return;  // no move yet
+  const int lower = std::min(level_, previousLevel_);
+  if (std::abs(level_ - previousLevel_) == 1) {
+    const float upper = level_ > previousLevel_ ? smoothedSeconds_ : previousSmoothedSeconds_;
+    const float ratio = upper / (level_ > previousLevel_ ? previousSmoothedSeconds_ : smoothedSeconds_);
+    float& known = upRatio_[static_cast<size_t>(lower)];
+    known = known > 0.0f ? 0.5f * (known + ratio) : ratio;
+  }
+  const float previous = levelToScale(previousLevel_);
+  const float area = scale_ * scale_ - previous * previous;
+  const float perPixel = (smoothedSeconds_ - previousSmoothedSeconds_) / area;
+  if (!(perPixel > 0.0f)) return;  // noise or a change of load in between: nothing to learn
+  const float fixed = smoothedSeconds_ - perPixel * scale_ * scale_;
+  fixedShare_ = std::clamp(fixed / smoothedSeconds_, 0.0f, kMaxFixedShare);
+}
+
+void ResolutionScale::moveTo(int level) {
+  const bool up = level > level_;
+  if (!up) {
+    const bool bounce = lastMoveWasUp_ && framesSinceChange_ < kBounceFrames;
+    upWait_ = bounce ? std::min(upWait_ * 2, kMaxUpWaitFrames) : kUpWaitFrames;
+  }
+  lastMoveWasUp_ = up;
+  previousLevel_ = level_;
+  previousSmoothedSeconds_ = smoothedSeconds_;
+  justMoved_ = true;
+  level_ = level;
+  scale_ = levelToScale(level);
+  ++changes_;
+  framesSinceChange_ = 0;
+  windowCount_ = 0;
+  framesToSkip_ = kSettleFrames;
+}

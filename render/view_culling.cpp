@@ -1,0 +1,40 @@
+#include "render/view_culling.h"
+
+#include <GL/glew.h>
+
+#include <cstdint>
+
+#include "assets/mesh.h"
+#include "scene/camera.h"
+#include "scene/scene_node.h"
+
+namespace {
+
+// The vertex arrays draw by index, one index per corner of the mesh in the mesh's order.
+void drawCorners(int first, int count) {
+  const auto byteOffset = static_cast<uintptr_t>(first) * sizeof(GLuint);
+  glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(byteOffset));
+}
+
+}  // namespace
+
+glm::mat4 ViewCulling::clipFromWorldOf(const Camera& viewer) {
+  return *viewer.projection * glm::transpose(glm::inverse(*viewer.matrix));
+}
+
+const MeshChunks& ViewCulling::chunksOf(const Mesh& mesh) {
+  auto found = chunks_.find(&mesh);
+  if (found == chunks_.end()) found = chunks_.emplace(&mesh, MeshChunks(mesh)).first;
+  return found->second;
+}
+
+void ViewCulling::drawTriangles(const SceneNode& node, const glm::mat4& clipFromWorld) {
+  const MeshChunks& chunks = chunksOf(*node.mesh);
+  int drawn = 0;
+  for (const VertexRange& range : chunks.visibleRanges(clipFromWorld * node.model)) {
+    drawCorners(range.first, range.count);
+    drawn += range.count;
+  }
+  const int runs = (chunks.vertexCount + MeshChunks::kVerticesPerChunk - 1) / MeshChunks::kVerticesPerChunk;
+  runsLeftOut += runs - (drawn + MeshChunks::kVerticesPerChunk - 1) / MeshChunks::kVerticesPerChunk;
+}

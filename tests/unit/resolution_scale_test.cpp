@@ -1,0 +1,237 @@
+// Guards the automatic resolution scale against the ways such a controller goes wrong: not reacting to
+// slow frames or never coming back, pumping between two sizes near the boundary, jumping at a single
+// stall, sinking below the floor, being thrown by nonsense frame times, and full or fixed mode moving.
+#include "render/resolution_scale.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+constexpr float kBudget60 = 1.0f / 60.0f;
+
+Config automaticConfig(float targetFps = 60.0f) {
+  Config cfg;
+  cfg.resolutionMode = ResolutionMode::automatic;
+  cfg.targetFps = targetFps;
+  return cfg;
+}
+
+// A simulated machine: a frame costs a fixed part plus a part that grows with the pixel count, with
+// repeatable noise of up to +-noise of the frame time.
+struct Machine {
+  float fixedMs = 5.0f;
+  float fullPixelMs = 10.0f;  // the pixel part at scale 1
+  float noise = 0.0f;
+  unsigned state = 1;
+
+  float exactSeconds(float scale) const { return (fixedMs + fullPixelMs * scale * scale) / 1000.0f; }
+  float frameSeconds(float scale) {
+    state = state * 1103515245u + 12345u;
+    const float unit = static_cast<float>((state >> 8) & 0xffff) / 65535.0f;  // [0, 1]
+    return exactSeconds(scale) * (1.0f + noise * (2.0f * unit - 1.0f));
+  }
+  // The largest scale of the controller's steps whose exact frame time holds the budget, or the floor.
+  float largestHoldingScale(float budget) const {
+    for (int level = ResolutionScale::kStepsPerUnit; level > 10; --level) {
+      const float scale = static_cast<float>(level) / ResolutionScale::kStepsPerUnit;
+      if (exactSeconds(scale) <= budget) return scale;
+    }
+    return ResolutionScale::kMinScale;
+  }
+};
+
+void run(ResolutionScale& controller, Machine& machine, int frames) {
+  for (int i = 0; i < frames; ++i) controller.addFrame(machine.frameSeconds(controller.scale()));
+}
+
+void runSteady(ResolutionScale& controller, float seconds, int frames) {
+  for (int i = 0; i < frames; ++i) controller.addFrame(seconds);
+}
+
+TEST(ResolutionScale, SlowFramesLowerTheScaleAndFastFramesRaiseItBack) {
+  ResolutionScale controller(automaticConfig());
+  Machine machine{6.0f, 20.0f, 0.05f};  // 26 ms at full size, about 15.8 ms at 0.7
+  run(controller, machine, 2000);
+  EXPECT_LT(controller.scale(), 1.0f);
+  EXPECT_LE(machine.exactSeconds(controller.scale()), kBudget60);
+  EXPECT_NEAR(controller.scale(), machine.largestHoldingScale(kBudget60), 0.051f);
+
+  machine = Machine{3.0f, 8.0f, 0.05f};  // the load goes away
+  run(controller, machine, 2000);
+  EXPECT_EQ(controller.scale(), 1.0f);
+}
+
+TEST(ResolutionScale, ReachesTheScaleWithinSecondsAndStaysThere) {
+  ResolutionScale controller(automaticConfig());
+  Machine machine{4.0f, 30.0f, 0.05f};  // 34 ms at full size: 30 fps, as the game without scaling
+  run(controller, machine, 600);        // ten seconds at 60 fps
+  const float reached = controller.scale();
+  EXPECT_EQ(reached, machine.largestHoldingScale(kBudget60));
+  const int changes = controller.changeCount();
+  run(controller, machine, 20000);
+  EXPECT_EQ(controller.scale(), reached);
+  EXPECT_EQ(controller.changeCount(), changes);
+}
+
+// Machines whose frame time lands near the budget at some step, with noise: over a long run the
+// scale settles and changes only a handful of times, and where it settles holds the target.
+TEST(ResolutionScale, SteadyFramesNearTheBoundaryDoNotOscillate) {
+  struct BoundaryCase {
+    const char* name;
+    Machine machine;
+  };
+  const std::vector<BoundaryCase> cases = {
+      {"just_holds_at_0.75", {4.0f, 22.5f, 0.10f}},      {"just_misses_at_0.75", {4.0f, 22.7f, 0.10f}},
+      {"half_way_between_steps", {5.0f, 22.0f, 0.10f}},  {"mostly_fixed_cost", {12.0f, 8.0f, 0.10f}},
+      {"no_fixed_cost", {0.0f, 30.0f, 0.10f}},           {"very_noisy", {6.0f, 20.0f, 0.30f}},
+      {"full_size_at_the_budget", {6.0f, 10.6f, 0.10f}},
+  };
+  for (const BoundaryCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResolutionScale controller(automaticConfig());
+    Machine machine = c.machine;
+    run(controller, machine, 2000);
+    const int changesWhileSettling = controller.changeCount();
+    run(controller, machine, 60 * 60 * 10);  // ten minutes at 60 fps
+    EXPECT_LE(controller.changeCount() - changesWhileSettling, 4);
+    EXPECT_LE(controller.changeCount(), 12);
+    EXPECT_LE(machine.exactSeconds(controller.scale()), kBudget60 * 1.02f);
+    EXPECT_GE(controller.scale(), machine.largestHoldingScale(kBudget60) - 0.051f);
+  }
+}
+
+TEST(ResolutionScale, MachinesThatHoldTheTargetStayAtFullSize) {
+  struct HoldingCase {
+    const char* name;
+    float targetFps;
+    Machine machine;
+  };
+  const std::vector<HoldingCase> cases = {
+      {"fast", 60.0f, {2.0f, 4.0f, 0.1f}},
+      {"synchronised_to_the_display", 60.0f, {0.0f, 1000.0f / 60.0f, 0.01f}},
+      {"lower_target", 30.0f, {10.0f, 20.0f, 0.1f}},
+  };
+  for (const HoldingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResolutionScale controller(automaticConfig(c.targetFps));
+    Machine machine = c.machine;
+    run(controller, machine, 20000);
+    EXPECT_EQ(controller.scale(), 1.0f);
+    EXPECT_EQ(controller.changeCount(), 0);
+    EXPECT_EQ(controller.averageScale(), 1.0f);
+  }
+}
+
+TEST(ResolutionScale, SpikesAreIgnored) {
+  ResolutionScale atFull(automaticConfig());
+  for (int i = 0; i < 20000; ++i) atFull.addFrame(i % 7 == 0 ? 0.2f : 0.010f);
+  EXPECT_EQ(atFull.scale(), 1.0f);
+  EXPECT_EQ(atFull.changeCount(), 0);
+
+  // Settled below full size, a burst of stalls moves nothing either.
+  ResolutionScale settled(automaticConfig());
+  Machine machine{6.0f, 20.0f, 0.0f};
+  run(settled, machine, 3000);
+  const float reached = settled.scale();
+  const int changes = settled.changeCount();
+  for (int i = 0; i < 3000; ++i) {
+    settled.addFrame(i % 5 == 0 ? 2.0f : machine.frameSeconds(settled.scale()));
+  }
+  EXPECT_EQ(settled.scale(), reached);
+  EXPECT_EQ(settled.changeCount(), changes);
+}
+
+TEST(ResolutionScale, NeverBelowTheFloor) {
+  for (float seconds : {0.05f, 1.0f, 1e30f, std::numeric_limits<float>::infinity()}) {
+    SCOPED_TRACE(seconds);
+    ResolutionScale controller(automaticConfig());
+    float lowest = 1.0f;
+    for (int i = 0; i < 5000; ++i) {
+      controller.addFrame(seconds);
+      lowest = std::min(lowest, controller.scale());
+    }
+    EXPECT_EQ(lowest, ResolutionScale::kMinScale);
+    EXPECT_EQ(controller.scale(), ResolutionScale::kMinScale);
+    EXPECT_LE(controller.changeCount(), 6);  // small steps all the way down, then still
+  }
+}
+
+TEST(ResolutionScale, NonsenseFrameTimesAreIgnored) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  ResolutionScale controller(automaticConfig());
+  for (int i = 0; i < 20000; ++i) {
+    controller.addFrame(0.010f);
+    for (float nonsense : {0.0f, -0.5f, -std::numeric_limits<float>::infinity(), nan}) {
+      controller.addFrame(nonsense);
+    }
+  }
+  EXPECT_EQ(controller.scale(), 1.0f);
+  EXPECT_EQ(controller.changeCount(), 0);
+  EXPECT_EQ(controller.averageScale(), 1.0f);
+}
+
+// Unusable targets fall back to 60 fps instead of dividing by zero or never holding.
+TEST(ResolutionScale, UnusableTargetMeansSixty) {
+  for (float target :
+       {0.0f, -30.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    SCOPED_TRACE(target);
+    ResolutionScale controller(automaticConfig(target));
+    runSteady(controller, 0.015f, 2000);  // holds 60
+    EXPECT_EQ(controller.scale(), 1.0f);
+    runSteady(controller, 0.025f, 2000);  // misses 60
+    EXPECT_LT(controller.scale(), 1.0f);
+  }
+}
+
+TEST(ResolutionScale, FullAndFixedModesNeverMove) {
+  struct ModeCase {
+    const char* name;
+    ResolutionMode mode;
+    float configuredScale;
+    float expected;
+  };
+  const std::vector<ModeCase> cases = {
+      {"full", ResolutionMode::full, 0.6f, 1.0f},
+      {"fixed", ResolutionMode::fixed, 0.75f, 0.75f},
+      {"fixed_floor", ResolutionMode::fixed, 0.5f, 0.5f},
+      {"fixed_one", ResolutionMode::fixed, 1.0f, 1.0f},
+      {"fixed_below_floor", ResolutionMode::fixed, 0.1f, 0.5f},
+      {"fixed_above_one", ResolutionMode::fixed, 3.0f, 1.0f},
+      {"fixed_nan", ResolutionMode::fixed, std::numeric_limits<float>::quiet_NaN(), 1.0f},
+  };
+  for (const ModeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Config cfg;
+    cfg.resolutionMode = c.mode;
+    cfg.resolutionScale = c.configuredScale;
+    ResolutionScale controller(cfg);
+    EXPECT_EQ(controller.scale(), c.expected);
+    for (float seconds : {0.5f, 0.001f, 0.1f}) {
+      runSteady(controller, seconds, 1000);
+      EXPECT_EQ(controller.scale(), c.expected);
+    }
+    EXPECT_EQ(controller.changeCount(), 0);
+    EXPECT_EQ(controller.averageScale(), c.expected);
+  }
+}
+
+TEST(ResolutionScale, AverageScaleWeighsEveryFrame) {
+  ResolutionScale controller(automaticConfig());
+  EXPECT_EQ(controller.averageScale(), 1.0f);
+  double sum = 0.0;
+  int frames = 0;
+  Machine machine{6.0f, 20.0f, 0.05f};
+  for (int i = 0; i < 3000; ++i) {
+    sum += controller.scale();
+    ++frames;
+    controller.addFrame(machine.frameSeconds(controller.scale()));
+  }
+  EXPECT_LT(controller.averageScale(), 1.0f);
+  EXPECT_NEAR(controller.averageScale(), sum / frames, 1e-5);
+}
+
+}  // namespace
