@@ -5,7 +5,8 @@
 #   tools/screenshots/capture.sh [harrowquill] [bot_shots]
 #       defaults: data/bin/harrowquill and build/tools/screenshots/bot_shots
 #
-# start.png comes from the real game, started in a game folder of its own and played with X key events.
+# start.png (full size) and scale_auto.png (the shipped automatic size, after 600 frames) come from the real
+# game, started in a game folder of its own and played with X key events.
 # The moments in motion come from bot_shots: the game's own start-up, renderer and frame update, with
 # the driving bot at the (injected) keys and the clock stepped by exactly 1/60 s a frame. That makes them
 # repeatable: the real game's motion follows the wall clock, and on a busy machine (a few frames a second
@@ -57,7 +58,8 @@ write_png(sys.argv[3], width, height, [pixels[3 * width * y:3 * width * (y + 1)]
 PYTHON
 }
 
-make_game_folder "$(shipped_config)"
+# The start at the window's full size, then at the size the shipped automatic setting settles on here.
+make_game_folder "$(shipped_config | sed 's/^resolution .*/resolution full/')"
 printf '0:0:0' > "$WORK/Harrowquill2/record.txt"
 start_game
 window=$(wait_window)
@@ -65,8 +67,19 @@ wait_output "---NEW RACE---"
 start_frame_counter "$window"
 wait_frames 10
 shoot start
+cp "$shots/start.png" "$shots/scale_full.png" && echo "saved docs/screenshots/scale_full.png"
 close_and_wait "$window"
 
+shipped_config > "$WORK/Harrowquill2/config.cfg"
+start_game
+window=$(wait_window)
+wait_output "---NEW RACE---"
+start_frame_counter "$window"
+wait_frames 600
+shoot scale_auto
+close_and_wait "$window"
+
+shipped_config | sed 's/^resolution .*/resolution full/' > "$WORK/Harrowquill2/config.cfg"
 printf '0:0:0' > "$WORK/Harrowquill2/record.txt"
 mkdir -p "$WORK/shots"
 (cd "$WORK/bin" && "$shots_tool" "$WORK/shots")
