@@ -27,6 +27,7 @@
 #include "scene/camera.h"
 #include "scene/scene.h"
 #include "scene/scene_node.h"
+#include "support/bot_keys.h"
 #include "support/driving_bot.h"
 
 namespace {
@@ -95,14 +96,6 @@ PlayerVehicle& vehicle() {
   return *static_cast<PlayerVehicle*>(renderer->scene->group("rollerman"));
 }
 
-void holdKeys(const driving_bot::Keys& keys) {
-  glfw2::injectKey('A', keys.left);
-  glfw2::injectKey('D', keys.right);
-  glfw2::injectKey('W', keys.forward);
-  glfw2::injectKey('S', keys.brake);
-  glfw2::injectKey(glfw2::key::space, keys.flip);
-}
-
 // One pass of the main loop's update at the next clock tick.
 void update() {
   glfw2::injectTime(glfw2::injectedInput().time + kFrame);
@@ -161,11 +154,12 @@ TEST(GhostRaceTest, TheBotsRecordRunIsSavedAndRacedAgainstWhereItDrove) {
   driving_bot::DrivingBot bot(line);
   std::map<float, glm::vec3> firstRun;
   for (int frame = 0; frame * kFrame < kRaceLimit && !clock.finished && !vehicle().crashed; ++frame) {
-    holdKeys(bot.drive(driving_bot::View{vehicle().nodes[0]->model, static_cast<float>(kFrame)}));
+    driving_bot::holdKeys(
+        bot.drive(driving_bot::View{vehicle().nodes[0]->model, static_cast<float>(kFrame)}));
     update();
     firstRun[clock.lastTime] = glm::vec3(vehicle().nodes[1]->model[3]);
   }
-  holdKeys(driving_bot::Keys{});
+  driving_bot::holdKeys(driving_bot::Keys{});
   std::string output = testing::internal::GetCapturedStdout();
   ASSERT_TRUE(clock.finished && !vehicle().crashed) << output;
   ASSERT_NE(output.find("NEW RECORD!"), std::string::npos) << output;
@@ -188,10 +182,10 @@ TEST(GhostRaceTest, TheBotsRecordRunIsSavedAndRacedAgainstWhereItDrove) {
   for (int frame = 0; frame < kShotFrame; ++frame) {
     driving_bot::Keys keys =
         bot.drive(driving_bot::View{vehicle().nodes[0]->model, static_cast<float>(kFrame)});
-    holdKeys(frame < kSecondRaceDelay ? driving_bot::Keys{} : keys);
+    driving_bot::holdKeys(frame < kSecondRaceDelay ? driving_bot::Keys{} : keys);
     update();
   }
-  holdKeys(driving_bot::Keys{});
+  driving_bot::holdKeys(driving_bot::Keys{});
 
   // The ghost stands where the first run's scooter was at this race time, well ahead of the scooter.
   const auto then = firstRun.lower_bound(clock.lastTime - 1e-4f);

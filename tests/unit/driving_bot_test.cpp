@@ -24,6 +24,7 @@
 #include "scene/course_assembly.h"
 #include "scene/scene.h"
 #include "scene/scene_node.h"
+#include "support/bot_keys.h"
 
 namespace {
 
@@ -100,14 +101,6 @@ struct RaceResult {
   glm::vec3 stoppedAt = glm::vec3(0.0f);
 };
 
-void holdKeys(const driving_bot::Keys& keys) {
-  glfw2::injectKey('A', keys.left);
-  glfw2::injectKey('D', keys.right);
-  glfw2::injectKey('W', keys.forward);
-  glfw2::injectKey('S', keys.brake);
-  glfw2::injectKey(glfw2::key::space, keys.flip);
-}
-
 void nextFrame(double seconds = kFrame) {
   glfw2::injectTime(glfw2::injectedInput().time + seconds);
   World& w = world();
@@ -144,13 +137,13 @@ RaceResult race(driving_bot::DrivingBot& bot, double frameSeconds = kFrame, long
          (points < 0 || bot.progress() < points)) {
     glm::vec3 before(w.vehicle->nodes[0]->model[3]);
     driving_bot::View view{w.vehicle->nodes[0]->model, static_cast<float>(frameSeconds)};
-    holdKeys(bot.drive(view));
+    driving_bot::holdKeys(bot.drive(view));
     nextFrame(frameSeconds);
     ++result.frames;
     glm::vec3 after(w.vehicle->nodes[0]->model[3]);
     if (onTheStartStraight(after) && behindTheGate(before) != behindTheGate(after)) ++result.gateCrossings;
   }
-  holdKeys(driving_bot::Keys{});
+  driving_bot::holdKeys(driving_bot::Keys{});
   result.output = testing::internal::GetCapturedStdout();
   result.finished = w.clock.finished;
   result.crashed = w.vehicle->crashed;

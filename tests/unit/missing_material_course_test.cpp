@@ -18,6 +18,7 @@
 #include "scene/course_assembly.h"
 #include "scene/scene.h"
 #include "scene/scene_node.h"
+#include "support/bot_keys.h"
 #include "support/driving_bot.h"
 
 namespace {
@@ -77,14 +78,6 @@ World& buildWorld(const std::string& modelFolder) {
   return w;
 }
 
-void holdKeys(const driving_bot::Keys& keys) {
-  glfw2::injectKey('A', keys.left);
-  glfw2::injectKey('D', keys.right);
-  glfw2::injectKey('W', keys.forward);
-  glfw2::injectKey('S', keys.brake);
-  glfw2::injectKey(glfw2::key::space, keys.flip);
-}
-
 TEST(MissingMaterialCourse, TheStraightFloorWithoutItsLibraryStillCarriesTheScooter) {
   ModelsWithoutLibrary models;
   World& w = buildWorld(models.folder());
@@ -101,7 +94,8 @@ TEST(MissingMaterialCourse, TheStraightFloorWithoutItsLibraryStillCarriesTheScoo
   const int driveFrames = 300;
   int frame = 0;
   for (; frame < restFrames + driveFrames && !w.vehicle->falling && !w.vehicle->crashed; ++frame) {
-    if (frame >= restFrames) holdKeys(bot.drive({w.vehicle->nodes[0]->model, static_cast<float>(kFrame)}));
+    if (frame >= restFrames)
+      driving_bot::holdKeys(bot.drive({w.vehicle->nodes[0]->model, static_cast<float>(kFrame)}));
     glfw2::injectTime(glfw2::injectedInput().time + kFrame);
     w.scene->update(w.clock, kWidth, kHeight);
     if (frame == restFrames - 1) {
@@ -109,7 +103,7 @@ TEST(MissingMaterialCourse, TheStraightFloorWithoutItsLibraryStillCarriesTheScoo
       EXPECT_NEAR(rested.y, start.y, 0.05f) << "the scooter sank or fell at rest";
     }
   }
-  holdKeys(driving_bot::Keys{});
+  driving_bot::holdKeys(driving_bot::Keys{});
   testing::internal::GetCapturedStdout();
   EXPECT_FALSE(w.vehicle->falling) << "fell through the floor after " << frame << " frames";
   EXPECT_FALSE(w.vehicle->crashed) << "after " << frame << " frames";

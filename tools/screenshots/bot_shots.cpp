@@ -25,6 +25,7 @@
 #include "render/renderer.h"
 #include "scene/scene.h"
 #include "scene/scene_node.h"
+#include "support/bot_keys.h"
 #include "support/driving_bot.h"
 
 namespace {
@@ -59,14 +60,6 @@ void saveFrame() {
     out.write(reinterpret_cast<const char*>(&rgb[static_cast<size_t>(3 * w * y)]), 3 * w);
   std::printf("saved %s\n", shotFile.c_str());
   shotFile.clear();
-}
-
-void holdKeys(const driving_bot::Keys& keys) {
-  glfw2::injectKey('A', keys.left);
-  glfw2::injectKey('D', keys.right);
-  glfw2::injectKey('W', keys.forward);
-  glfw2::injectKey('S', keys.brake);
-  glfw2::injectKey(glfw2::key::space, keys.flip);
 }
 
 // One pass of the main loop at the next clock tick; drawn only when asked.
@@ -105,7 +98,7 @@ int main(int argc, char** argv) {
   // Upcoming shots during the race, in the order they come.
   bool midLapDone = false, flipDone = false, lapDone = false;
   while (!clock.finished && !vehicle->crashed) {
-    holdKeys(bot.drive(driving_bot::View{vehicle->nodes[0]->model, static_cast<float>(kFrame)}));
+    driving_bot::holdKeys(bot.drive(driving_bot::View{vehicle->nodes[0]->model, static_cast<float>(kFrame)}));
     // On its side: the axle points straight up or down.
     bool onItsSide = std::fabs(vehicle->nodes[0]->model[0][1]) > 0.97f;
     if (!flipDone && onItsSide) {
@@ -122,7 +115,7 @@ int main(int argc, char** argv) {
       frame(false);
     }
   }
-  holdKeys(driving_bot::Keys{});
+  driving_bot::holdKeys(driving_bot::Keys{});
   if (vehicle->crashed) {
     std::printf("the bot crashed after %ld points of the line\n", bot.progress());
     return 1;

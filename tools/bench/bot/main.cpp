@@ -20,6 +20,7 @@
 #include "scene/course_assembly.h"
 #include "scene/scene.h"
 #include "scene/scene_node.h"
+#include "support/bot_keys.h"
 #include "support/driving_bot.h"
 
 namespace {
@@ -31,14 +32,6 @@ constexpr double kRaceLimit = 8 * 60;  // seconds of race before giving up
 
 std::string shipped(const char* folder) {
   return std::string(HQ_SOURCE_DIR) + "/data/Harrowquill2/" + folder + "/";
-}
-
-void holdKeys(const driving_bot::Keys& keys) {
-  glfw2::injectKey('A', keys.left);
-  glfw2::injectKey('D', keys.right);
-  glfw2::injectKey('W', keys.forward);
-  glfw2::injectKey('S', keys.brake);
-  glfw2::injectKey(glfw2::key::space, keys.flip);
 }
 
 }  // namespace
@@ -78,7 +71,8 @@ int main(int argc, char** argv) {
   long frames = 0;
   double updateSeconds = 0;
   while (frames * frameSeconds < kRaceLimit && !frameClock.finished && !vehicle->crashed) {
-    holdKeys(bot.drive(driving_bot::View{vehicle->nodes[0]->model, static_cast<float>(frameSeconds)}));
+    driving_bot::holdKeys(
+        bot.drive(driving_bot::View{vehicle->nodes[0]->model, static_cast<float>(frameSeconds)}));
     glfw2::injectTime(glfw2::injectedInput().time + frameSeconds);
     Clock::time_point start = Clock::now();
     scene->update(frameClock, 800, 600);  // prints the lap and total lines itself
