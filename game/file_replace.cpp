@@ -181,17 +181,19 @@ bool mayChange(const std::string& target, const struct stat& old, std::string& e
 
 }  // namespace
 
-bool replaceFileContents(const std::string& path, const std::string& contents, std::string& error) {
-  std::string target;
-  if (!resolve(path, target, error)) return false;
+bool replaceFileContents(const std::string& path, const std::string& contents, std::string& error,
+                         LinkAtName link) {
+  std::string target = path;
+  if (link == LinkAtName::follow && !resolve(path, target, error)) return false;
   struct stat old {};
-  if (lstat(target.c_str(), &old) != 0) {
-    if (errno != ENOENT) {
-      error = systemError(errno);
-      return false;
-    }
-    return writeBeside(target, nullptr, contents, error) == Outcome::kDone;
+  const bool exists = lstat(target.c_str(), &old) == 0;
+  if (!exists && errno != ENOENT) {
+    error = systemError(errno);
+    return false;
   }
+  // The rename replaces the link itself and leaves what it names alone.
+  if (!exists || (link == LinkAtName::replace && S_ISLNK(old.st_mode)))
+    return writeBeside(target, nullptr, contents, error) == Outcome::kDone;
   if (!mayChange(target, old, error)) return false;
   if (old.st_nlink == 1) {
     const Outcome outcome = writeBeside(target, &old, contents, error);

@@ -10,4 +10,9 @@
 // file has other hard links, or when its owner cannot be kept, the file is rewritten in place instead, so
 // that every name of it shows the new contents and it keeps its identity. A file nobody may write to is
 // left alone, even by root. False with the cause in error when it could not.
-bool replaceFileContents(const std::string& path, const std::string& contents, std::string& error);
+//
+// A file the game alone makes (the ghost) asks for a link at its name to be replaced, never written through:
+// a link planted there then cannot aim the game's bytes at another file.
+enum class LinkAtName { follow, replace };
+bool replaceFileContents(const std::string& path, const std::string& contents, std::string& error,
+                         LinkAtName link = LinkAtName::follow);

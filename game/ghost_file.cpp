@@ -167,5 +167,5 @@ bool readGhostFile(const char* path, GhostRun& run, std::string& reason) {
 }
 
 bool writeGhostFile(const char* path, const GhostRun& run, std::string& error) {
-  return replaceFileContents(path, encodeGhostRun(run), error);
+  return replaceFileContents(path, encodeGhostRun(run), error, LinkAtName::replace);
 }

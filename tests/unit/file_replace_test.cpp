@@ -1,7 +1,8 @@
 // Guards the safe replacement of a player file against: a new file that does not get the mode the umask
 // gives any new file; a file that cannot be saved at all when no file can be made beside it, though it
 // could be rewritten in place (shown with a name so long that no longer name fits beside it, which holds
-// even for root); a link that is replaced instead of followed; and failures without their cause.
+// even for root); a record link that is replaced instead of followed, or a link planted at the ghost's
+// name that is written through; and failures without their cause.
 #include "game/file_replace.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,27 @@ TEST(FileReplaceTest, ALinkIsFollowedAndStaysALink) {
   EXPECT_TRUE(fs::is_symlink(folder.path() / "record.txt"));
   EXPECT_EQ(contents(target), "new");
   EXPECT_EQ(entryCount(folder.path() / "real"), 1u) << "the file beside it went into the target's folder";
+}
+
+// The ghost file is the game's alone: a link planted at its name, to a file or to nothing, is replaced by
+// the new file, and what it named is never written.
+TEST(FileReplaceTest, ALinkAtTheNameOfAFileOfOurOwnIsReplacedNotFollowed) {
+  for (const bool dangling : {false, true}) {
+    ScratchFolder folder;
+    const fs::path victim = folder.path() / "victim.txt";
+    if (!dangling) std::ofstream(victim) << "keep";
+    fs::create_symlink(victim, folder.path() / "ghost.run");
+    std::string error;
+    ASSERT_TRUE(
+        replaceFileContents((folder.path() / "ghost.run").string(), "new", error, LinkAtName::replace))
+        << error;
+    EXPECT_FALSE(fs::is_symlink(folder.path() / "ghost.run")) << "dangling " << dangling;
+    EXPECT_EQ(contents(folder.path() / "ghost.run"), "new");
+    EXPECT_EQ(fs::exists(victim), !dangling) << "dangling " << dangling;
+    if (!dangling) {
+      EXPECT_EQ(contents(victim), "keep");
+    }
+  }
 }
 
 TEST(FileReplaceTest, FailuresNameTheirCause) {
