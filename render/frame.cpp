@@ -47,7 +47,8 @@ void Renderer::renderFrame() {
   // The ghost goes over the finished scene, into the target and viewport the scene pass left bound.
   if (scene) ghostPass.draw(*scene, phongProgram->program);
   if (cfg.bloom) postChain_.draw(sceneColorTex, speed, scaled ? finishedFbo_ : 0);
-  if (scaled) upscale_.draw(cfg.bloom ? copyTexB : sceneColorTex, quadVao, width, height);
+  if (scaled)
+    upscale_.draw(cfg.bloom ? finishedFbo_ : sceneFbo, pictureWidth_, pictureHeight_, width, height);
   glfw2::glfwSwapBuffers();
 }
 
