@@ -65,8 +65,14 @@ void Renderer::scenePass(const Camera& lightCamera, GLuint target) {
 void Renderer::drawNode(const SceneNode& node, const Camera& lightCamera, const glm::mat4& clipFromWorld) {
   const std::vector<Light*>& lights = scene->lights;
   const Camera& viewer = *scene->camera;
-  const GLuint program = selfLit_.programFor(node, *phongProgram);
-  PhongLocations& at = program == phongProgram->program ? phong_ : selfLit_.locations;
+  // Self-lit nodes need no lighting at all, lit ones without a bump map no bump mapping.
+  GLuint program = selfLit_.programFor(node, *phongProgram);
+  PhongLocations* locations = &selfLit_.locations;
+  if (program == phongProgram->program) {
+    program = unbumped_.programFor(node, *phongProgram);
+    locations = program == phongProgram->program ? &phong_ : &unbumped_.locations;
+  }
+  PhongLocations& at = *locations;
   at.find(program, lights.size());
   glUseProgram(program);
   glBindVertexArray(node.vao);
