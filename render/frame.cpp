@@ -47,7 +47,8 @@ void Renderer::renderFrame() {
   // The ghost goes over the finished scene, into the target and viewport the scene pass left bound.
   if (scene) ghostPass.draw(*scene, phongProgram->program);
   if (cfg.bloom) postChain_.draw(sceneColorTex, speed, scaled ? finishedFbo_ : 0);
-  if (scaled) upscale_.draw(cfg.bloom ? copyTexB : sceneColorTex, quadVao, width, height);
+  if (scaled)
+    upscale_.draw(cfg.bloom ? finishedFbo_ : sceneFbo, pictureWidth_, pictureHeight_, width, height);
   glfw2::glfwSwapBuffers();
 }
 
@@ -64,8 +65,14 @@ void Renderer::scenePass(const Camera& lightCamera, GLuint target) {
 void Renderer::drawNode(const SceneNode& node, const Camera& lightCamera, const glm::mat4& clipFromWorld) {
   const std::vector<Light*>& lights = scene->lights;
   const Camera& viewer = *scene->camera;
-  const GLuint program = selfLit_.programFor(node, *phongProgram);
-  PhongLocations& at = program == phongProgram->program ? phong_ : selfLit_.locations;
+  // Self-lit nodes need no lighting at all, lit ones without a bump map no bump mapping.
+  GLuint program = selfLit_.programFor(node, *phongProgram);
+  PhongLocations* locations = &selfLit_.locations;
+  if (program == phongProgram->program) {
+    program = unbumped_.programFor(node, *phongProgram);
+    locations = program == phongProgram->program ? &phong_ : &unbumped_.locations;
+  }
+  PhongLocations& at = *locations;
   at.find(program, lights.size());
   glUseProgram(program);
   glBindVertexArray(node.vao);

@@ -78,7 +78,6 @@ bool Renderer::init(int windowWidth, int windowHeight) {
       {bloomFilterProgram, bloomProgram, bloomVertProgram, mixProgram, radialBlurProgram, quadVao}, width,
       height);
   finishedFbo_ = framebufferFor(copyTexB);
-  upscale_.create();
   return true;
 }
 

@@ -4,13 +4,14 @@
 #include <GL/glew.h>
 
 #include "assets/shader_program.h"
-#include "render/ghost_pass.h"
 #include "platform/config.h"
+#include "render/ghost_pass.h"
 #include "render/phong_locations.h"
 #include "render/post_chain.h"
 #include "render/resolution_scale.h"
 #include "render/self_lit_variant.h"
 #include "render/shadow_pass.h"
+#include "render/unbumped_variant.h"
 #include "render/upscale.h"
 #include "render/view_culling.h"
 
@@ -65,6 +66,7 @@ struct Renderer {
   // The speed-ups, for a look at what they did.
   const ViewCulling& viewCulling() const { return culling_; }
   const SelfLitVariant& selfLitVariant() const { return selfLit_; }
+  const UnbumpedVariant& unbumpedVariant() const { return unbumped_; }
   const PostChain& postChain() const { return postChain_; }
   const Upscale& upscale() const { return upscale_; }
 
@@ -93,6 +95,7 @@ struct Renderer {
   GLuint finishedFbo_ = 0;        // draws into copyTexB: the finished picture when it is scaled
   PhongLocations phong_;
   SelfLitVariant selfLit_;
+  UnbumpedVariant unbumped_;
   ViewCulling culling_;
   ShadowPass shadowPass_;
   PostChain postChain_;

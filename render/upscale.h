@@ -5,16 +5,10 @@
 #include <GL/glew.h>
 
 struct Upscale {
-  // Builds the program; the quad feeds it "in_position" at location 0 and "in_texcoords" at 1.
-  void create();
-
-  // Draws `picture` over the whole window with the full-screen quad `quadVao`, filled even in
-  // wireframe mode: the stretch is not one of the scene's polygons.
-  void draw(GLuint picture, GLuint quadVao, int windowWidth, int windowHeight);
+  // Copies the colour of `pictureFbo`, `pictureWidth` x `pictureHeight`, over the whole window with
+  // linear filtering. A framebuffer blit, not a textured quad: no program, no vertices, and the polygon
+  // mode of wireframe drawing does not apply to it.
+  void draw(GLuint pictureFbo, int pictureWidth, int pictureHeight, int windowWidth, int windowHeight);
 
   long framesDrawn = 0;  // frames stretched since start-up
-
- private:
-  GLuint program_ = 0;
-  GLint pictureLocation_ = -1;
 };

@@ -167,7 +167,8 @@ TEST_F(ScenePassTest, LightUniformsFollowTheScenesLights) {
   Scene* scene = newScene();
   scene->addLight(new Light{new glm::vec4(1, 2, 3, 1), 0.5f});
   scene->addLight(new Light{new glm::vec4(4, 5, 6, 1), 0.25f});
-  addQuad(*scene, 0, 0, -3, 1, world().white);
+  // A real bump image, so that the full program draws the quad and holds the uniforms read back.
+  addQuad(*scene, 0, 0, -3, 1, world().white)->bumpTexture = world().checker;
   draw(*scene);
   GLuint program = world().phong->program;
   float count = 0, third[3] = {}, intensity = 0, first = 0;
@@ -274,6 +275,39 @@ TEST_F(ScenePassTest, SelfLitBuildDrawsWhatTheFullProgramDraws) {
   EXPECT_GT(brightness(pixelAt(kWidth / 4, kHeight / 2)) + brightness(pixelAt(kWidth / 4 + 8, kHeight / 2)),
             200)
       << "the self-lit checker should show";
+}
+
+// Lit nodes whose bump image reads as "no bump map" everywhere are drawn with a build of the lit-scene
+// program without bump mapping: only those, and byte for byte as the full program draws them. Guards
+// against taking the build for a bump image that is almost white but still bends the light.
+TEST_F(ScenePassTest, UnbumpedBuildDrawsWhatTheFullProgramDraws) {
+  auto uniform = [](unsigned char grey) {
+    const std::vector<unsigned char> texels(4 * 4 * 4, grey);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texture;
+  };
+  const struct {
+    const char* name;
+    GLuint bump;
+    bool unbumped;
+  } cases[] = {{"white", world().white, true},
+               {"grey 250, above the shader's threshold", uniform(250), true},
+               {"grey 249, below it", uniform(249), false},
+               {"checker", world().checker, false}};
+  for (const auto& c : cases) {
+    Scene* scene = newScene();
+    addQuad(*scene, 0, 0, -3, 1.5f, world().checker)->bumpTexture = c.bump;
+    const long before = world().renderer.unbumpedVariant().nodesDrawn;
+    draw(*scene);
+    std::vector<unsigned char> ours = presented();
+    EXPECT_EQ(world().renderer.unbumpedVariant().nodesDrawn - before, c.unbumped ? 1 : 0) << c.name;
+    drawPlainFrame(world().renderer);
+    EXPECT_EQ(ours, windowNow()) << c.name;
+  }
 }
 
 // The shadow pass draws depth only, with a program of its own: its shadows must be those of the plain

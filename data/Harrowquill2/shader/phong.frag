@@ -38,12 +38,18 @@ mat3 tangentFrame(vec3 n, vec3 p, vec2 uv) {
   return mat3(t * scale, b * scale, n);
 }
 
+// Built with UNBUMPED defined for surfaces whose bump image is plain white: the same normal, without
+// paying for the read and the tangent frame.
 vec3 bumpedNormal(vec3 n) {
+#ifdef UNBUMPED
+  return n;
+#else
   vec3 bump = texture(in_bump, v_texcoords).rgb;
   // A plain white bump image means "no bump map"; a real normal map is never white.
   if (min(bump.r, min(bump.g, bump.b)) > 0.98) return n;
   vec3 tangentNormal = normalize(bump * 2.0 - 1.0);
   return normalize(tangentFrame(n, v_world, v_texcoords) * tangentNormal);
+#endif
 }
 
 // 1 where the light camera sees the fragment unoccluded, 0 in full shadow; soft at the edges.

@@ -3,6 +3,8 @@
 // Run from data/bin under an X display: ../../build/tools/bench/frame/bench_frame [frames |
 // --fullscreen-pass | --top-speed seconds]
 //
+// "--fullscreen-pass": the yardstick below, then the stretch of a half-size picture over the window.
+//
 // "--top-speed": the game's own main loop with the configuration it finds, the sound engine running and
 // W held from the first frame; prints the frame times' median and 95th percentile and the average
 // resolution scale.
@@ -116,6 +118,26 @@ double fullscreenPassMs(const Renderer& renderer, int passes) {
   return ms[ms.size() / 2];
 }
 
+// The stretch of a half-size picture over the window alone, as the scaled frame ends.
+double stretchMs(Renderer& renderer, int passes) {
+  Config fixed = config();
+  fixed.resolutionMode = ResolutionMode::fixed;
+  fixed.resolutionScale = 0.5f;
+  renderer.resolution = ResolutionScale(fixed);
+  renderer.renderFrame();  // sizes the targets
+  Upscale upscale;
+  std::vector<double> ms;
+  for (int i = 0; i < passes; ++i) {
+    auto start = std::chrono::steady_clock::now();
+    upscale.draw(renderer.sceneFbo, renderer.pictureWidth(), renderer.pictureHeight(), renderer.width,
+                 renderer.height);
+    glFinish();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(ms.begin(), ms.end());
+  return ms[ms.size() / 2];
+}
+
 // The main loop of app/main.cpp, timed, with W held through the input seam.
 void topSpeed(Renderer& renderer, double seconds) {
   startFirstRace(renderer);
@@ -152,6 +174,7 @@ int main(int argc, char** argv) {
   }
   if (yardstickOnly) {
     std::printf("fullscreen pass median ms: %.3f\n", fullscreenPassMs(*renderer, 60));
+    std::printf("half-size stretch median ms: %.3f\n", stretchMs(*renderer, 60));
     return 0;
   }
   Config& cfg = config();
@@ -188,16 +211,19 @@ int main(int argc, char** argv) {
     std::printf("\n");
   }
   // The start state with the 3D picture at fixed scales: what is left at small scales does not shrink with
-  // the pixel count (geometry, the stretch over the window, the fixed costs of a pass).
-  for (float scale : {0.75f, 0.6f, 0.5f}) {
+  // the pixel count (geometry, the stretch over the window, the fixed costs of a pass). No ghost: the start
+  // state has none.
+  renderer->ghostPass.models = &noGhost;
+  for (float scale : {0.95f, 0.75f, 0.6f, 0.5f}) {
     Config fixed = cfg;
     fixed.resolutionMode = ResolutionMode::fixed;
     fixed.resolutionScale = scale;
     renderer->resolution = ResolutionScale(fixed);
     timeFrames(*renderer, 5);
     Figures f = timeFrames(*renderer, frames);
-    std::printf("start state at scale %.2f%18s median %6.1f ms  p90 %6.1f ms  (%.0f fps)  cpu %6.1f ms/frame\n",
-                scale, "", f.median, f.p90, 1000.0 / f.median, f.cpuPerFrame);
+    std::printf(
+        "start state at scale %.2f%18s median %6.1f ms  p90 %6.1f ms  (%.0f fps)  cpu %6.1f ms/frame\n",
+        scale, "", f.median, f.p90, 1000.0 / f.median, f.cpuPerFrame);
   }
   return 0;
 }

@@ -1,0 +1,51 @@
+#include "render/unbumped_variant.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "assets/shader_program.h"
+#include "render/shader_variant.h"
+#include "scene/scene_node.h"
+
+namespace {
+
+// The lit-scene program treats a bump texel as "no bump map" when each of its colour channels is above
+// 0.98. A texture whose every texel is has only such filtered values too, at any level.
+constexpr unsigned char kWhiteEnough = 250;  // 250 / 255 > 0.98 > 249 / 255
+
+bool everyTexelWhite(GLuint texture) {
+  GLint width = 0, height = 0;
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+  std::vector<unsigned char> texels(4 * static_cast<size_t>(std::max(width, 0)) * std::max(height, 0));
+  if (!texels.empty()) glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+  glBindTexture(GL_TEXTURE_2D, 0);
+  if (texels.empty()) return false;
+  for (size_t i = 0; i < texels.size(); i += 4) {
+    if (std::min({texels[i], texels[i + 1], texels[i + 2]}) < kWhiteEnough) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+GLuint UnbumpedVariant::programFor(const SceneNode& node, const ShaderProgram& phong) {
+  if (!plainWhite(node.bumpTexture)) return phong.program;
+  if (base_ != phong.program) rebuildFrom(phong);
+  if (!program_) return phong.program;
+  ++nodesDrawn;
+  return program_;
+}
+
+bool UnbumpedVariant::plainWhite(GLuint texture) {
+  auto known = plainWhite_.find(texture);
+  if (known == plainWhite_.end()) known = plainWhite_.emplace(texture, everyTexelWhite(texture)).first;
+  return known->second;
+}
+
+void UnbumpedVariant::rebuildFrom(const ShaderProgram& phong) {
+  if (program_) glDeleteProgram(program_);
+  program_ = buildShaderVariant(phong.program, phong.vertexShader, phong.fragmentShader, "UNBUMPED");
+  base_ = phong.program;
+}
