@@ -66,13 +66,13 @@ void Renderer::drawNode(const SceneNode& node, const Camera& lightCamera, const 
   const std::vector<Light*>& lights = scene->lights;
   const Camera& viewer = *scene->camera;
   // Self-lit nodes need no lighting at all, lit ones without a bump map no bump mapping.
-  GLuint program = selfLit_.programFor(node, *phongProgram);
-  PhongLocations* locations = &selfLit_.locations;
-  if (program == phongProgram->program) {
-    program = unbumped_.programFor(node, *phongProgram);
-    locations = program == phongProgram->program ? &phong_ : &unbumped_.locations;
-  }
-  PhongLocations& at = *locations;
+  ShaderVariant* variant = nullptr;
+  if (node.diffuse == 0.0f && node.specular == 0.0f)
+    variant = &selfLit_;
+  else if (whiteBumps_.plainWhite(node.bumpTexture))
+    variant = &unbumped_;
+  const GLuint program = variant ? variant->programFor(*phongProgram) : phongProgram->program;
+  PhongLocations& at = program == phongProgram->program ? phong_ : variant->locations;
   at.find(program, lights.size());
   glUseProgram(program);
   glBindVertexArray(node.vao);

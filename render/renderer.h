@@ -9,11 +9,11 @@
 #include "render/phong_locations.h"
 #include "render/post_chain.h"
 #include "render/resolution_scale.h"
-#include "render/self_lit_variant.h"
+#include "render/shader_variant.h"
 #include "render/shadow_pass.h"
-#include "render/unbumped_variant.h"
 #include "render/upscale.h"
 #include "render/view_culling.h"
+#include "render/white_textures.h"
 
 struct Scene;
 struct FrameClock;
@@ -65,8 +65,8 @@ struct Renderer {
 
   // The speed-ups, for a look at what they did.
   const ViewCulling& viewCulling() const { return culling_; }
-  const SelfLitVariant& selfLitVariant() const { return selfLit_; }
-  const UnbumpedVariant& unbumpedVariant() const { return unbumped_; }
+  const ShaderVariant& selfLitVariant() const { return selfLit_; }
+  const ShaderVariant& unbumpedVariant() const { return unbumped_; }
   const PostChain& postChain() const { return postChain_; }
   const Upscale& upscale() const { return upscale_; }
 
@@ -94,8 +94,9 @@ struct Renderer {
   double lastFrameStart_ = -1.0;  // GLFW time; negative before the first frame
   GLuint finishedFbo_ = 0;        // draws into copyTexB: the finished picture when it is scaled
   PhongLocations phong_;
-  SelfLitVariant selfLit_;
-  UnbumpedVariant unbumped_;
+  ShaderVariant selfLit_{"SELF_LIT"};   // for nodes with neither diffuse nor specular light
+  ShaderVariant unbumped_{"UNBUMPED"};  // for lit nodes whose bump image is plain white
+  WhiteTextures whiteBumps_;
   ViewCulling culling_;
   ShadowPass shadowPass_;
   PostChain postChain_;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "assets/shader_program.h"
 #include "render/compiled_shader.h"
 
 namespace {
@@ -59,4 +60,15 @@ GLuint buildShaderVariant(GLuint baseProgram, GLuint vertexShader, GLuint fragme
   if (linked == GL_TRUE) return program;
   glDeleteProgram(program);
   return 0;
+}
+
+GLuint ShaderVariant::programFor(const ShaderProgram& phong) {
+  if (base_ != phong.program) {
+    if (program_) glDeleteProgram(program_);
+    program_ = buildShaderVariant(phong.program, phong.vertexShader, phong.fragmentShader, macro_);
+    base_ = phong.program;
+  }
+  if (!program_) return phong.program;
+  ++nodesDrawn;
+  return program_;
 }

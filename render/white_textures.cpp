@@ -1,11 +1,7 @@
-#include "render/unbumped_variant.h"
+#include "render/white_textures.h"
 
 #include <algorithm>
 #include <vector>
-
-#include "assets/shader_program.h"
-#include "render/shader_variant.h"
-#include "scene/scene_node.h"
 
 namespace {
 
@@ -30,22 +26,8 @@ bool everyTexelWhite(GLuint texture) {
 
 }  // namespace
 
-GLuint UnbumpedVariant::programFor(const SceneNode& node, const ShaderProgram& phong) {
-  if (!plainWhite(node.bumpTexture)) return phong.program;
-  if (base_ != phong.program) rebuildFrom(phong);
-  if (!program_) return phong.program;
-  ++nodesDrawn;
-  return program_;
-}
-
-bool UnbumpedVariant::plainWhite(GLuint texture) {
-  auto known = plainWhite_.find(texture);
-  if (known == plainWhite_.end()) known = plainWhite_.emplace(texture, everyTexelWhite(texture)).first;
+bool WhiteTextures::plainWhite(GLuint texture) {
+  auto known = known_.find(texture);
+  if (known == known_.end()) known = known_.emplace(texture, everyTexelWhite(texture)).first;
   return known->second;
-}
-
-void UnbumpedVariant::rebuildFrom(const ShaderProgram& phong) {
-  if (program_) glDeleteProgram(program_);
-  program_ = buildShaderVariant(phong.program, phong.vertexShader, phong.fragmentShader, "UNBUMPED");
-  base_ = phong.program;
 }
