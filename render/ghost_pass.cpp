@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <glm/gtc/type_ptr.hpp>
-#include <string>
 
 #include "assets/mesh.h"
 #include "scene/camera.h"
@@ -12,19 +11,15 @@
 
 namespace {
 
-GLint at(GLuint program, const std::string& name) {
-  return glGetUniformLocation(program, name.c_str());
-}
-
-void setMatrix(GLuint program, const char* name, const Matrix4& m) {
-  glUniformMatrix4fv(at(program, name), 1, GL_FALSE, glm::value_ptr(m));
+void setMatrix(GLint location, const Matrix4& m) {
+  glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(m));
 }
 
 // As in the scene pass: a texture lives on the unit numbered like its name, and its sampler gets that number.
-void bindTexture(GLuint program, const char* sampler, GLuint texture) {
+void bindTexture(GLint sampler, GLuint texture) {
   glActiveTexture(GL_TEXTURE0 + texture);
   glBindTexture(GL_TEXTURE_2D, texture);
-  glUniform1i(at(program, sampler), static_cast<GLint>(texture));
+  glUniform1i(sampler, static_cast<GLint>(texture));
   glActiveTexture(GL_TEXTURE0);
 }
 
@@ -67,12 +62,13 @@ void GhostPass::draw(const Scene& scene, GLuint program) {
   if (!models || models->empty() || !scene.camera || scene.lights.empty()) return;
   const size_t count = std::min(looks.size(), models->size());
   const SavedState saved = SavedState::current();
+  locations_.find(program, scene.lights.size());
   glUseProgram(program);
-  setFrameUniforms(scene, program);
+  setFrameUniforms(scene);
 
   // Depth first, so that only the ghost's nearest surfaces show, each blended over the scene once.
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-  for (size_t n = 0; n < count; ++n) drawNode(*looks[n], (*models)[n], program);
+  for (size_t n = 0; n < count; ++n) drawNode(*looks[n], (*models)[n]);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
   // A constant opacity whatever the textures' alpha; the target keeps its own alpha.
@@ -81,7 +77,7 @@ void GhostPass::draw(const Scene& scene, GLuint program) {
   glEnable(GL_BLEND);
   glBlendColor(0.0f, 0.0f, 0.0f, opacity);
   glBlendFuncSeparate(GL_CONSTANT_ALPHA, GL_ONE_MINUS_CONSTANT_ALPHA, GL_ZERO, GL_ONE);
-  for (size_t n = 0; n < count; ++n) drawNode(*looks[n], (*models)[n], program);
+  for (size_t n = 0; n < count; ++n) drawNode(*looks[n], (*models)[n]);
 
   saved.restore();
   glBindVertexArray(0);
@@ -89,34 +85,35 @@ void GhostPass::draw(const Scene& scene, GLuint program) {
   ++framesDrawn;
 }
 
-void GhostPass::setFrameUniforms(const Scene& scene, GLuint program) const {
+void GhostPass::setFrameUniforms(const Scene& scene) const {
+  const PhongLocations& at = locations_;
   const Camera& viewer = *scene.camera;
-  setMatrix(program, "view_matrix", glm::inverse(*viewer.matrix));
-  setMatrix(program, "projection_matrix", *viewer.projection);
-  setMatrix(program, "inverse_view_matrix", *viewer.matrix);
+  setMatrix(at.view, glm::inverse(*viewer.matrix));
+  setMatrix(at.projection, *viewer.projection);
+  setMatrix(at.inverseView, *viewer.matrix);
   const std::vector<Light*>& lights = scene.lights;
-  glUniform1f(at(program, "in_lightcount"), static_cast<float>(lights.size()));
+  glUniform1f(at.lightCount, static_cast<float>(lights.size()));
   for (size_t i = 0; i < lights.size(); ++i) {
-    const std::string index = std::to_string(i) + "]";
-    glUniform3fv(at(program, "in_lightpos[" + index), 1, glm::value_ptr(*lights[i]->position));
-    glUniform1f(at(program, "in_lightintensity[" + index), lights[i]->intensity);
+    glUniform3fv(at.lights[i].position, 1, glm::value_ptr(*lights[i]->position));
+    glUniform1f(at.lights[i].intensity, lights[i]->intensity);
   }
-  glUniform1f(at(program, "in_lightintensity"), lights[0]->intensity);
+  glUniform1f(at.lightIntensity, lights[0]->intensity);
   // No shadow: the shadow sampler reads unit 0, where no texture is bound.
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, 0);
-  glUniform1i(at(program, "in_shadowmap"), 0);
+  glUniform1i(at.shadowMap, 0);
 }
 
-void GhostPass::drawNode(const SceneNode& look, const Matrix4& model, GLuint program) const {
+void GhostPass::drawNode(const SceneNode& look, const Matrix4& model) const {
+  const PhongLocations& at = locations_;
   glBindVertexArray(look.vao);
-  setMatrix(program, "transform_matrix", model);
-  setMatrix(program, "transp_inv_transform_matrix", glm::transpose(glm::inverse(model)));
-  glUniform1f(at(program, "in_ambientcoefficient"), look.ambient);
-  glUniform1f(at(program, "in_diffusecoefficient"), look.diffuse);
-  glUniform1f(at(program, "in_specularcoefficient"), look.specular);
-  glUniform1f(at(program, "in_shininess"), look.shininess);
-  bindTexture(program, "in_tex", look.colorTexture);
-  bindTexture(program, "in_bump", look.bumpTexture);
+  setMatrix(at.transform, model);
+  setMatrix(at.transposedInverseTransform, glm::transpose(glm::inverse(model)));
+  glUniform1f(at.ambient, look.ambient);
+  glUniform1f(at.diffuse, look.diffuse);
+  glUniform1f(at.specular, look.specular);
+  glUniform1f(at.shininess, look.shininess);
+  bindTexture(at.colorTexture, look.colorTexture);
+  bindTexture(at.bumpTexture, look.bumpTexture);
   glDrawElements(GL_TRIANGLES, look.mesh->vertexCount, GL_UNSIGNED_INT, nullptr);
 }

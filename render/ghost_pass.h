@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "render/phong_locations.h"
 #include "scene/matrix.h"
 
 struct Scene;
@@ -24,6 +25,8 @@ struct GhostPass {
   unsigned framesDrawn = 0;  // frames with a ghost in them, for tests
 
  private:
-  void setFrameUniforms(const Scene& scene, GLuint program) const;
-  void drawNode(const SceneNode& look, const Matrix4& model, GLuint program) const;
+  void setFrameUniforms(const Scene& scene) const;
+  void drawNode(const SceneNode& look, const Matrix4& model) const;
+
+  PhongLocations locations_;  // of the program it was last handed
 };
