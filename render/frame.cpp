@@ -60,6 +60,7 @@ void Renderer::scenePass(const Camera& lightCamera, GLuint target) {
   if (!scene || scene->lights.empty()) return;  // nothing to light: a cleared frame
   const glm::mat4 clipFromWorld = ViewCulling::clipFromWorldOf(*scene->camera);
   for (const SceneNode* node : scene->nodes) drawNode(*node, lightCamera, clipFromWorld);
+  FaceCulling::stop();
 }
 
 void Renderer::drawNode(const SceneNode& node, const Camera& lightCamera, const glm::mat4& clipFromWorld) {
@@ -69,7 +70,7 @@ void Renderer::drawNode(const SceneNode& node, const Camera& lightCamera, const 
   ShaderVariant* variant = nullptr;
   if (node.diffuse == 0.0f && node.specular == 0.0f)
     variant = &selfLit_;
-  else if (whiteBumps_.plainWhite(node.bumpTexture))
+  else if (textures_.plainWhite(node.bumpTexture))
     variant = &unbumped_;
   const GLuint program = variant ? variant->programFor(*phongProgram) : phongProgram->program;
   PhongLocations& at = program == phongProgram->program ? phong_ : variant->locations;
@@ -105,6 +106,7 @@ void Renderer::drawNode(const SceneNode& node, const Camera& lightCamera, const 
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, 0);
 
+  faceCulling_.applyTo(node, clipFromWorld, textures_.opaque(node.colorTexture));
   culling_.drawTriangles(node, clipFromWorld);
   glBindVertexArray(0);
   glUseProgram(0);

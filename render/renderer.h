@@ -5,6 +5,7 @@
 
 #include "assets/shader_program.h"
 #include "platform/config.h"
+#include "render/face_culling.h"
 #include "render/ghost_pass.h"
 #include "render/phong_locations.h"
 #include "render/post_chain.h"
@@ -12,8 +13,8 @@
 #include "render/shader_variant.h"
 #include "render/shadow_pass.h"
 #include "render/upscale.h"
+#include "render/texture_facts.h"
 #include "render/view_culling.h"
-#include "render/white_textures.h"
 
 struct Scene;
 struct FrameClock;
@@ -65,6 +66,7 @@ struct Renderer {
 
   // The speed-ups, for a look at what they did.
   const ViewCulling& viewCulling() const { return culling_; }
+  const FaceCulling& faceCulling() const { return faceCulling_; }
   const ShaderVariant& selfLitVariant() const { return selfLit_; }
   const ShaderVariant& unbumpedVariant() const { return unbumped_; }
   const PostChain& postChain() const { return postChain_; }
@@ -96,8 +98,9 @@ struct Renderer {
   PhongLocations phong_;
   ShaderVariant selfLit_{"SELF_LIT"};   // for nodes with neither diffuse nor specular light
   ShaderVariant unbumped_{"UNBUMPED"};  // for lit nodes whose bump image is plain white
-  WhiteTextures whiteBumps_;
+  TextureFacts textures_;
   ViewCulling culling_;
+  FaceCulling faceCulling_;
   ShadowPass shadowPass_;
   PostChain postChain_;
   Upscale upscale_;

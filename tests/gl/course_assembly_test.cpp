@@ -8,6 +8,8 @@
 #include <IL/il.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <iterator>
@@ -187,24 +189,34 @@ TEST_F(CourseAssemblyTest, FirstFrameShowsSkyRoadAndScooter) {
 
 // From places inside the sky box round the start, looking every way (every `step`th of them), the frame
 // drawn the optimised way must be the one drawn the plain way, byte for byte; shadows and glow are on.
+const struct {
+  float x, y, z, heading;
+} kViewsRoundTheStart[] = {{0, 0, 0, 0},   {0, 0, -10, 45},  {5, 0, -20, 90},  {-5, 1, -15, 135},
+                           {0, 0, 5, 180}, {8, -1, -5, 225}, {-8, 2, -8, 270}, {0, 0, -25, 315}};
+
+// Calls `look` with the camera at every `step`th place round the start, then puts the camera back.
+void lookRoundTheStart(const std::function<void(float x, float z)>& look, int step = 1) {
+  Camera& camera = *world().scene->camera;
+  const Matrix4 start = *camera.matrix;
+  for (size_t i = 0; i < std::size(kViewsRoundTheStart); i += step) {
+    *camera.matrix = start;
+    camera.translateGlobal(kViewsRoundTheStart[i].x, kViewsRoundTheStart[i].y, kViewsRoundTheStart[i].z);
+    camera.rotate(kViewsRoundTheStart[i].heading, 0, 1, 0);
+    look(kViewsRoundTheStart[i].x, kViewsRoundTheStart[i].z);
+  }
+  *camera.matrix = start;
+}
+
 void expectSameFramesRoundTheStart(const std::function<std::vector<unsigned char>()>& optimised,
                                    const std::function<std::vector<unsigned char>()>& plain, int step = 1) {
   config().bloom = true;
   config().shadowSwitch = true;
-  Camera& camera = *world().scene->camera;
-  const Matrix4 start = *camera.matrix;
-  const struct {
-    float x, y, z, heading;
-  } views[] = {{0, 0, 0, 0},   {0, 0, -10, 45},  {5, 0, -20, 90},  {-5, 1, -15, 135},
-               {0, 0, 5, 180}, {8, -1, -5, 225}, {-8, 2, -8, 270}, {0, 0, -25, 315}};
-  for (size_t i = 0; i < std::size(views); i += step) {
-    *camera.matrix = start;
-    camera.translateGlobal(views[i].x, views[i].y, views[i].z);
-    camera.rotate(views[i].heading, 0, 1, 0);
-    std::vector<unsigned char> expected = optimised();
-    EXPECT_TRUE(plain() == expected) << "the frame differs at " << views[i].x << ", " << views[i].z;
-  }
-  *camera.matrix = start;
+  lookRoundTheStart(
+      [&](float x, float z) {
+        std::vector<unsigned char> expected = optimised();
+        EXPECT_TRUE(plain() == expected) << "the frame differs at " << x << ", " << z;
+      },
+      step);
 }
 
 // The scene and shadow passes leave out runs of triangles wholly outside the view: the frame must be the
@@ -213,7 +225,7 @@ TEST_F(CourseAssemblyTest, LeavingOutUnseenTrianglesChangesNoPixel) {
   Renderer& renderer = world().renderer;
   const long leftOutBefore = renderer.viewCulling().runsLeftOut;
   auto plain = [&] {
-    drawPlainFrame(renderer);
+    drawPlainFrame(renderer, Backs::leftOutAsTheRendererDoes);
     captureFrame();
     return world().frame;
   };
@@ -224,6 +236,33 @@ TEST_F(CourseAssemblyTest, LeavingOutUnseenTrianglesChangesNoPixel) {
       },
       plain);
   EXPECT_GT(renderer.viewCulling().runsLeftOut, leftOutBefore + 1000) << "the view test left nothing out";
+}
+
+// The scene pass leaves out the backs of closed, opaque models seen from outside. Only where a crack in a
+// model let a back show can a pixel change: a handful per frame at most, while the scooter, the rider and
+// the obstacles in view are culled. Straight into the window, so the glow spreads no difference.
+TEST_F(CourseAssemblyTest, LeavingOutBacksOfClosedModelsChangesHardlyAPixel) {
+  Renderer& renderer = world().renderer;
+  config().bloom = false;
+  config().shadowSwitch = true;
+  const long culledBefore = renderer.faceCulling().nodesCulled;
+  int worst = 0;
+  lookRoundTheStart([&](float x, float z) {
+    renderer.renderFrame();
+    const std::vector<unsigned char> culled = world().frame;
+    drawPlainFrame(renderer, Backs::drawn);
+    captureFrame();
+    int changed = 0;
+    for (size_t i = 0; i < culled.size(); i += 4)
+      changed += culled[i] != world().frame[i] || culled[i + 1] != world().frame[i + 1] ||
+                 culled[i + 2] != world().frame[i + 2];
+    EXPECT_LE(changed, kWidth * kHeight / 2000) << "at " << x << ", " << z;
+    worst = std::max(worst, changed);
+  });
+  std::printf("at most %d pixels changed in a frame\n", worst);
+  EXPECT_GE(renderer.faceCulling().nodesCulled - culledBefore,
+            static_cast<long>(3 * std::size(kViewsRoundTheStart)))
+      << "the scooter's three parts at least should have been culled in every view";
 }
 
 // The vertex arrays share the corners a model lists more than once; the plain way draws every corner as

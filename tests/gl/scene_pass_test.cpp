@@ -270,7 +270,7 @@ TEST_F(ScenePassTest, SelfLitBuildDrawsWhatTheFullProgramDraws) {
   std::vector<unsigned char> ours = presented();
   EXPECT_EQ(world().renderer.selfLitVariant().nodesDrawn, selfLitBefore + 1)
       << "the self-lit build was not used";
-  drawPlainFrame(world().renderer);
+  drawPlainFrame(world().renderer, Backs::leftOutAsTheRendererDoes);
   EXPECT_EQ(ours, windowNow());
   EXPECT_GT(brightness(pixelAt(kWidth / 4, kHeight / 2)) + brightness(pixelAt(kWidth / 4 + 8, kHeight / 2)),
             200)
@@ -305,7 +305,7 @@ TEST_F(ScenePassTest, UnbumpedBuildDrawsWhatTheFullProgramDraws) {
     draw(*scene);
     std::vector<unsigned char> ours = presented();
     EXPECT_EQ(world().renderer.unbumpedVariant().nodesDrawn - before, c.unbumped ? 1 : 0) << c.name;
-    drawPlainFrame(world().renderer);
+    drawPlainFrame(world().renderer, Backs::leftOutAsTheRendererDoes);
     EXPECT_EQ(ours, windowNow()) << c.name;
   }
 }
@@ -319,7 +319,7 @@ TEST_F(ScenePassTest, DepthOnlyShadowsLookLikeLitOnes) {
     world().renderer.scene = scene;
     world().renderer.renderFrame();
     std::vector<unsigned char> ours = presented();
-    drawPlainFrame(world().renderer);
+    drawPlainFrame(world().renderer, Backs::leftOutAsTheRendererDoes);
     EXPECT_TRUE(ours == windowNow()) << when;
     return ours;
   };

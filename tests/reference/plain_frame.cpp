@@ -7,7 +7,10 @@
 
 #include "assets/mesh.h"
 #include "platform/config.h"
+#include "render/face_culling.h"
 #include "render/renderer.h"
+#include "render/texture_facts.h"
+#include "render/view_culling.h"
 #include "scene/camera.h"
 #include "scene/light.h"
 #include "scene/scene.h"
@@ -31,8 +34,12 @@ void bindOnOwnUnit(GLuint program, const char* name, GLuint texture) {
   glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+// Separate from the renderer's own, which counts what it culls for the tests to see.
+FaceCulling plainCulling;
+TextureFacts plainTextures;
+
 void drawNode(const Renderer& r, const SceneNode& node, const Camera& viewer, const Camera& light,
-              bool scenePass) {
+              bool scenePass, Backs backs) {
   const GLuint program = r.phongProgram->program;
   glUseProgram(program);
   glBindVertexArray(node.vao);
@@ -60,14 +67,17 @@ void drawNode(const Renderer& r, const SceneNode& node, const Camera& viewer, co
   bindOnOwnUnit(program, "in_bump", node.bumpTexture);
   const GLuint shadowMap = scenePass && config().shadowSwitch ? r.shadowDepthTex : 0;
   bindOnOwnUnit(program, "in_shadowmap", shadowMap);
+  if (backs == Backs::leftOutAsTheRendererDoes)
+    plainCulling.applyTo(node, ViewCulling::clipFromWorldOf(viewer), plainTextures.opaque(node.colorTexture));
   glDrawElements(GL_TRIANGLES, node.mesh->vertexCount, GL_UNSIGNED_INT, nullptr);
+  FaceCulling::stop();
   glBindVertexArray(0);
   glUseProgram(0);
 }
 
 }  // namespace
 
-void drawPlainFrame(Renderer& r) {
+void drawPlainFrame(Renderer& r, Backs backs) {
   const Config& cfg = config();
   Matrix4 lightProjection, lightMatrix;
   const Camera light = lightCamera(lightProjection, lightMatrix, r.width, r.height);
@@ -76,12 +86,12 @@ void drawPlainFrame(Renderer& r) {
     glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_BLEND);
-    for (const SceneNode* node : r.scene->nodes) drawNode(r, *node, light, light, false);
+    for (const SceneNode* node : r.scene->nodes) drawNode(r, *node, light, light, false, Backs::drawn);
   }
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, cfg.bloom ? r.sceneFbo : 0);
   if (cfg.transparency) glEnable(GL_BLEND);
   glDrawBuffer(cfg.bloom ? GL_COLOR_ATTACHMENT0_EXT : GL_BACK);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  for (const SceneNode* node : r.scene->nodes) drawNode(r, *node, *r.scene->camera, light, true);
+  for (const SceneNode* node : r.scene->nodes) drawNode(r, *node, *r.scene->camera, light, true, backs);
   if (cfg.bloom) r.postChain().draw(r.sceneColorTex, r.speed, 0);
 }

@@ -5,4 +5,9 @@
 
 struct Renderer;
 
-void drawPlainFrame(Renderer& renderer);
+// Whether the plain scene pass leaves out the backs of closed models as the renderer does. Leaving them
+// out may change a few pixels where a crack in a model shows a back: references for the other speed-ups,
+// which must match byte for byte, leave them out too.
+enum class Backs { drawn, leftOutAsTheRendererDoes };
+
+void drawPlainFrame(Renderer& renderer, Backs backs);
