@@ -14,7 +14,7 @@ constexpr float kMaxFrameSeconds = 1.0f;
 // The first frames after start-up or a resize pay for new targets and first draws.
 constexpr int kSettleFrames = 3;
 
-// Step down only when the median misses the budget by more than this: a machine synchronised to the
+// Step down only when the load misses the budget by more than this: a machine synchronised to the
 // display measures frames right at the budget, with jitter on both sides, and must stay where it is.
 constexpr float kSlowTolerance = 1.02f;
 // A step down aims this far below the budget, so that the next level usually holds it at the first try.
@@ -29,7 +29,12 @@ constexpr int kUpWaitFrames = 120;
 constexpr int kBounceFrames = 300;
 constexpr int kMaxUpWaitFrames = 7200;
 
-// Weight of a new window's median in the smoothed frame time.
+// The slowest tenth of the frames may take this much of the budget: at a target of 60 fps, 48 fps.
+constexpr float kSlowTenthAllowance = 1.25f;
+// A frame slower than this many budgets is a stall, not the cost of the picture.
+constexpr float kStallFactor = 4.0f;
+
+// Weight of a new window's load in the smoothed frame time.
 constexpr float kSmoothing = 0.3f;
 
 // Some work (geometry, the final pass) does not shrink with the picture; never trust more than this.
@@ -81,24 +86,30 @@ void ResolutionScale::measureAutomatic(float seconds) {
   window_[windowCount_++] = seconds;
   if (windowCount_ < kWindowFrames) return;
   windowCount_ = 0;
-  // A median ignores any spikes that fill less than half the window; smoothing across windows keeps
-  // the noise of a machine that sits right at the budget from reading as a change of load.
-  const float median = windowMedian();
+  // Smoothing across windows keeps the noise of a machine that sits right at the budget from reading as
+  // a change of load.
+  const float load = windowLoad();
   if (justMoved_) {
-    smoothedSeconds_ = median;
+    smoothedSeconds_ = load;
     learnFromMove();
     justMoved_ = false;
   } else {
-    smoothedSeconds_ += kSmoothing * (median - smoothedSeconds_);
+    smoothedSeconds_ += kSmoothing * (load - smoothedSeconds_);
   }
   decide();
 }
 
-float ResolutionScale::windowMedian() const {
+// What the window asks of the budget: its median frame time, or its slowest tenth scaled down by the
+// allowance, whichever is more. A frame rate is felt in its slow frames as much as in its typical ones.
+// Stalls are no part of the tail: the slowest tenth is read among the frames below the stall limit.
+float ResolutionScale::windowLoad() const {
   std::array<float, kWindowFrames> sorted = window_;
-  auto middle = sorted.begin() + kWindowFrames / 2;
-  std::nth_element(sorted.begin(), middle, sorted.end());
-  return *middle;
+  std::sort(sorted.begin(), sorted.end());
+  const float median = sorted[kWindowFrames / 2];
+  const float stall = frameBudget_ * kStallFactor;
+  auto tail = sorted.begin() + kWindowFrames * 9 / 10;
+  while (tail != sorted.begin() && *tail > stall) --tail;
+  return std::max(median, std::min(*tail, stall) / kSlowTenthAllowance);
 }
 
 void ResolutionScale::decide() {

@@ -1,5 +1,6 @@
 // How large the 3D picture is drawn against the window. Automatic mode watches the recent frame times
-// and picks the largest scale that holds the target frame rate, changing it rarely and with hysteresis.
+// and picks the largest scale that holds the target frame rate, in its typical frames and in its slowest
+// tenth, changing it rarely and with hysteresis.
 #pragma once
 
 #include <array>
@@ -26,7 +27,7 @@ struct ResolutionScale {
   // Automatic mode only uses whole multiples of this: 0.5, 0.55, ..., 1. On the 800 x 600 window every
   // one of them gives whole pixels (40 x 30 per step), and small jitter cannot cause a resize.
   static constexpr int kStepsPerUnit = 20;
-  // Frames per measurement; each decision looks at the median of one such window.
+  // Frames per measurement; each decision looks at the median and the slowest tenth of one such window.
   static constexpr int kWindowFrames = 30;
 
  private:
@@ -37,7 +38,7 @@ struct ResolutionScale {
   float predictedSecondsOneUp() const;
   void learnFromMove();
   void moveTo(int level);
-  float windowMedian() const;
+  float windowLoad() const;
 
   ResolutionMode mode_ = ResolutionMode::full;
   float frameBudget_ = 1.0f / 60.0f;  // seconds a frame may take at the target frame rate
@@ -51,7 +52,7 @@ struct ResolutionScale {
   int framesSinceChange_ = 0;  // measured frames at the current level
   int upWait_ = 0;             // measured frames the current level must last before a step up
   bool lastMoveWasUp_ = false;
-  // Window medians, smoothed across windows at the current level: what the decisions look at.
+  // Window loads, smoothed across windows at the current level: what the decisions look at.
   float smoothedSeconds_ = 0.0f;
   // The share of the frame time that does not shrink with the pixel count, learnt across moves.
   float fixedShare_ = 0.0f;
@@ -59,7 +60,7 @@ struct ResolutionScale {
   std::array<float, kStepsPerUnit + 1> upRatio_{};
   int previousLevel_ = 0;              // the level before the last move
   float previousSmoothedSeconds_ = 0;  // what it measured last
-  bool justMoved_ = true;              // the next median is the first at this level
+  bool justMoved_ = true;              // the next window is the first at this level
 
   double scaleSum_ = 0.0;
   long framesMeasured_ = 0;

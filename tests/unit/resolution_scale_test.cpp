@@ -104,6 +104,29 @@ TEST(ResolutionScale, SteadyFramesNearTheBoundaryDoNotOscillate) {
   }
 }
 
+// A machine whose typical frame holds the budget at full size but whose every fifth frame takes 1.8
+// times as long: the slowest tenth may take 1.25 budgets, so the scale comes down till it does, and no
+// further than a step beyond.
+TEST(ResolutionScale, ASlowTenthLowersTheScaleTillItHoldsItsAllowance) {
+  ResolutionScale controller(automaticConfig());
+  Machine machine{4.0f, 10.0f, 0.02f};  // 14 ms typical at full size, 25 ms in the slow frames
+  const float slowFactor = 1.8f;
+  auto runWithSlowFifth = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      const float seconds = machine.frameSeconds(controller.scale());
+      controller.addFrame(i % 5 == 0 ? seconds * slowFactor : seconds);
+    }
+  };
+  runWithSlowFifth(3000);
+  const int changesWhileSettling = controller.changeCount();
+  const float allowance = kBudget60 * 1.25f / slowFactor;  // what the typical frame may take
+  EXPECT_LT(controller.scale(), 1.0f);
+  EXPECT_LE(machine.exactSeconds(controller.scale()), allowance * 1.02f);
+  EXPECT_GE(controller.scale(), machine.largestHoldingScale(allowance) - 0.051f);
+  runWithSlowFifth(60 * 60 * 5);
+  EXPECT_LE(controller.changeCount() - changesWhileSettling, 4) << "and it stays there";
+}
+
 TEST(ResolutionScale, MachinesThatHoldTheTargetStayAtFullSize) {
   struct HoldingCase {
     const char* name;
