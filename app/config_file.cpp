@@ -189,7 +189,7 @@ void readResolution(ConfigScanner& in, Config& cfg) {
     cfg.resolutionScale = scale;
     return;
   }
-  std::printf("resolution \"%s\" is not full, off, auto or a scale from 0.5 to 1: using full size\n",
+  std::printf("resolution \"%s\" is not full, off, auto or a scale from 0.4 to 1: using full size\n",
               word.c_str());
 }
 

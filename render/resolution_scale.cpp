@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int kMinLevel = 10;  // kMinScale in steps of 1 / kStepsPerUnit
+constexpr int kMinLevel = 8;  // kMinScale in steps of 1 / kStepsPerUnit
 static_assert(kMinLevel == static_cast<int>(ResolutionScale::kMinScale * ResolutionScale::kStepsPerUnit));
 
 constexpr float kDefaultTargetFps = 60.0f;
@@ -19,7 +19,8 @@ constexpr int kSettleFrames = 3;
 constexpr float kSlowTolerance = 1.02f;
 // A step down aims this far below the budget, so that the next level usually holds it at the first try.
 constexpr float kDownAim = 0.9f;
-constexpr int kMaxStepsDown = 2;
+// At most this many steps at once: far enough to leave a slow full-size start within a second or two.
+constexpr int kMaxStepsDown = 6;
 // A step up needs the predicted frame time at the next level to stay this far below the budget.
 constexpr float kUpHeadroom = 0.97f;
 

@@ -23,8 +23,8 @@ struct ResolutionScale {
   // How often automatic mode has moved the scale; a steady machine keeps this small.
   int changeCount() const { return changes_; }
 
-  static constexpr float kMinScale = 0.5f;
-  // Automatic mode only uses whole multiples of this: 0.5, 0.55, ..., 1. On the 800 x 600 window every
+  static constexpr float kMinScale = 0.4f;
+  // Automatic mode only uses whole multiples of this: 0.4, 0.45, ..., 1. On the 800 x 600 window every
   // one of them gives whole pixels (40 x 30 per step), and small jitter cannot cause a resize.
   static constexpr int kStepsPerUnit = 20;
   // Frames per measurement; each decision looks at the median and the slowest tenth of one such window.

@@ -36,7 +36,7 @@ struct Machine {
   }
   // The largest scale of the controller's steps whose exact frame time holds the budget, or the floor.
   float largestHoldingScale(float budget) const {
-    for (int level = ResolutionScale::kStepsPerUnit; level > 10; --level) {
+    for (int level = ResolutionScale::kStepsPerUnit; level > 8; --level) {
       const float scale = static_cast<float>(level) / ResolutionScale::kStepsPerUnit;
       if (exactSeconds(scale) <= budget) return scale;
     }
@@ -220,9 +220,9 @@ TEST(ResolutionScale, FullAndFixedModesNeverMove) {
   const std::vector<ModeCase> cases = {
       {"full", ResolutionMode::full, 0.6f, 1.0f},
       {"fixed", ResolutionMode::fixed, 0.75f, 0.75f},
-      {"fixed_floor", ResolutionMode::fixed, 0.5f, 0.5f},
+      {"fixed_floor", ResolutionMode::fixed, 0.4f, 0.4f},
       {"fixed_one", ResolutionMode::fixed, 1.0f, 1.0f},
-      {"fixed_below_floor", ResolutionMode::fixed, 0.1f, 0.5f},
+      {"fixed_below_floor", ResolutionMode::fixed, 0.1f, 0.4f},
       {"fixed_above_one", ResolutionMode::fixed, 3.0f, 1.0f},
       {"fixed_nan", ResolutionMode::fixed, std::numeric_limits<float>::quiet_NaN(), 1.0f},
   };
