@@ -58,12 +58,12 @@ void Renderer::scenePass(const Camera& lightCamera, GLuint target) {
   glDrawBuffer(target ? GL_COLOR_ATTACHMENT0_EXT : GL_BACK);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!scene || scene->lights.empty()) return;  // nothing to light: a cleared frame
-  const glm::mat4 clipFromWorld = ViewCulling::clipFromWorldOf(*scene->camera);
-  for (const SceneNode* node : scene->nodes) drawNode(*node, lightCamera, clipFromWorld);
+  const FaceCulling::Eye eye = FaceCulling::eyeOf(*scene->camera);
+  for (const SceneNode* node : scene->nodes) drawNode(*node, lightCamera, eye);
   FaceCulling::stop();
 }
 
-void Renderer::drawNode(const SceneNode& node, const Camera& lightCamera, const glm::mat4& clipFromWorld) {
+void Renderer::drawNode(const SceneNode& node, const Camera& lightCamera, const FaceCulling::Eye& eye) {
   const std::vector<Light*>& lights = scene->lights;
   const Camera& viewer = *scene->camera;
   // Self-lit nodes need no lighting at all, lit ones without a bump map no bump mapping.
@@ -106,8 +106,9 @@ void Renderer::drawNode(const SceneNode& node, const Camera& lightCamera, const 
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, 0);
 
-  faceCulling_.applyTo(node, clipFromWorld, textures_.opaque(node.colorTexture));
-  culling_.drawTriangles(node, clipFromWorld);
+  if (node.mesh)
+    faceCulling_.applyTo(node, eye, culling_.chunksOf(*node.mesh), textures_.opaque(node.colorTexture));
+  culling_.drawTriangles(node, eye.clipFromWorld);
   glBindVertexArray(0);
   glUseProgram(0);
 }

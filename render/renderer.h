@@ -88,7 +88,7 @@ struct Renderer {
 
   // The frame.
   void scenePass(const Camera& lightCamera, GLuint target);
-  void drawNode(const SceneNode& node, const Camera& lightCamera, const glm::mat4& clipFromWorld);
+  void drawNode(const SceneNode& node, const Camera& lightCamera, const FaceCulling::Eye& eye);
   void bindSceneTexture(GLuint texture, GLint location) const;
 
   int pictureWidth_ = 0;

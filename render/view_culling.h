@@ -19,11 +19,12 @@ struct ViewCulling {
   // Draws the node's bound vertex array by index, leaving out runs outside `clipFromWorld`.
   void drawTriangles(const SceneNode& node, const glm::mat4& clipFromWorld);
 
+  // The mesh's runs of triangles with their boxes, made on its first draw.
+  const MeshChunks& chunksOf(const Mesh& mesh);
+
   // Runs of triangles left out since start-up: shows that the view test did its work.
   long runsLeftOut = 0;
 
  private:
-  const MeshChunks& chunksOf(const Mesh& mesh);
-
   std::unordered_map<const Mesh*, MeshChunks> chunks_;  // made on a mesh's first draw
 };

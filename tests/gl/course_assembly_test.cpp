@@ -239,8 +239,8 @@ TEST_F(CourseAssemblyTest, LeavingOutUnseenTrianglesChangesNoPixel) {
 }
 
 // The scene pass leaves out the backs of closed, opaque models seen from outside. Only where a crack in a
-// model let a back show can a pixel change: a handful per frame at most, while the scooter, the rider and
-// the obstacles in view are culled. Straight into the window, so the glow spreads no difference.
+// model let a back show can a pixel change: a few per frame at most, while the scooter, the rider, the
+// obstacles and the floors in view are culled. Straight into the window, so the glow spreads no difference.
 TEST_F(CourseAssemblyTest, LeavingOutBacksOfClosedModelsChangesHardlyAPixel) {
   Renderer& renderer = world().renderer;
   config().bloom = false;
@@ -259,7 +259,8 @@ TEST_F(CourseAssemblyTest, LeavingOutBacksOfClosedModelsChangesHardlyAPixel) {
     EXPECT_LE(changed, kWidth * kHeight / 2000) << "at " << x << ", " << z;
     worst = std::max(worst, changed);
   });
-  std::printf("at most %d pixels changed in a frame\n", worst);
+  std::printf("at most %d pixels changed in a frame; %ld nodes culled in %zu frames\n", worst,
+              renderer.faceCulling().nodesCulled - culledBefore, std::size(kViewsRoundTheStart));
   EXPECT_GE(renderer.faceCulling().nodesCulled - culledBefore,
             static_cast<long>(3 * std::size(kViewsRoundTheStart)))
       << "the scooter's three parts at least should have been culled in every view";

@@ -169,7 +169,7 @@ TEST_F(ScaledPictureTest, SlowFramesLowerTheScaleAndFastOnesRaiseItBack) {
   };
   run(0.030, 300);
   EXPECT_LT(renderer().pictureWidth(), kWidth) << "30 ms frames against a 60 fps target";
-  EXPECT_GE(renderer().pictureWidth(), kWidth / 2);
+  EXPECT_GE(renderer().pictureWidth(), static_cast<int>(kWidth * ResolutionScale::kMinScale));
   EXPECT_LT(renderer().resolution.scale(), 1.0f);
   run(0.005, 600);
   EXPECT_EQ(renderer().pictureWidth(), kWidth) << "5 ms frames should bring back the full size";

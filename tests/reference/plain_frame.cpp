@@ -37,6 +37,7 @@ void bindOnOwnUnit(GLuint program, const char* name, GLuint texture) {
 // Separate from the renderer's own, which counts what it culls for the tests to see.
 FaceCulling plainCulling;
 TextureFacts plainTextures;
+ViewCulling plainRuns;
 
 void drawNode(const Renderer& r, const SceneNode& node, const Camera& viewer, const Camera& light,
               bool scenePass, Backs backs) {
@@ -68,7 +69,8 @@ void drawNode(const Renderer& r, const SceneNode& node, const Camera& viewer, co
   const GLuint shadowMap = scenePass && config().shadowSwitch ? r.shadowDepthTex : 0;
   bindOnOwnUnit(program, "in_shadowmap", shadowMap);
   if (backs == Backs::leftOutAsTheRendererDoes)
-    plainCulling.applyTo(node, ViewCulling::clipFromWorldOf(viewer), plainTextures.opaque(node.colorTexture));
+    plainCulling.applyTo(node, FaceCulling::eyeOf(viewer), plainRuns.chunksOf(*node.mesh),
+                         plainTextures.opaque(node.colorTexture));
   glDrawElements(GL_TRIANGLES, node.mesh->vertexCount, GL_UNSIGNED_INT, nullptr);
   FaceCulling::stop();
   glBindVertexArray(0);

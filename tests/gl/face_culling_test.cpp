@@ -1,0 +1,187 @@
+// Guards leaving out the backs of closed models where the game really goes: a whole race by the driving
+// bot over both levels of the course, flips included, and a run into the first obstacle, where the camera
+// ends up in the explosion. Every few frames the frame drawn by the renderer is compared with the plain
+// frame that draws every back: only pixels where a crack or an open rim of a model showed a back may
+// differ, a few hundred at most. Faults caught: backs left out where the eye is inside a model (the explosion
+// would vanish), where the near plane cuts a model open, or on models that are not closed.
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/startup.h"
+#include "game/frame_clock.h"
+#include "game/player_vehicle.h"
+#include "platform/config.h"
+#include "platform/glfw2/glfw2.h"
+#include "reference/plain_frame.h"
+#include "render/renderer.h"
+#include "scene/scene.h"
+#include "scene/scene_node.h"
+#include "support/bot_keys.h"
+#include "support/driving_bot.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr double kRaceLimit = 8 * 60;
+// A tenth of a per cent: the rims of the mudguards, seen from above, are the most seen (235 pixels).
+constexpr int kMostPixelsChanged = 800 * 600 / 1000;
+
+fs::path shipped() {
+  return fs::path(HQ_SOURCE_DIR) / "data" / "Harrowquill2";
+}
+
+// The game's folders in a scratch tree: its own config.cfg and record, the shipped shaders and textures.
+class GameTree {
+ public:
+  GameTree() {
+    char name[] = "/tmp/hq-culling-XXXXXX";
+    root_ = mkdtemp(name);
+    fs::create_directories(root_ / "bin");
+    fs::create_directories(root_ / "Harrowquill2");
+    fs::create_directory_symlink(shipped() / "shader", root_ / "Harrowquill2" / "shader");
+    fs::create_directory_symlink(shipped() / "textures", root_ / "Harrowquill2" / "textures");
+    // No glow, so that a changed pixel stays one pixel; no ghost file is written.
+    std::ofstream(root_ / "Harrowquill2" / "config.cfg")
+        << "mp " << (shipped() / "models").string() << "/\nsp " << (shipped() / "sounds").string()
+        << "/\nwidth 800 height 600\nfc 0 music 0 bloom 0 wf 0 trnsp 1\nghost 0\n";
+    std::ofstream(root_ / "Harrowquill2" / "record.txt") << "0:0:0";
+    previous_ = fs::current_path();
+    fs::current_path(root_ / "bin");
+  }
+  ~GameTree() {
+    fs::current_path(previous_);
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+
+ private:
+  fs::path root_;
+  fs::path previous_;
+};
+
+Renderer* renderer = nullptr;
+std::vector<unsigned char>* capture = nullptr;  // set while the next swap is to be read back
+
+std::vector<unsigned char> windowNow() {
+  std::vector<unsigned char> pixels(static_cast<size_t>(3 * renderer->width * renderer->height));
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, renderer->width, renderer->height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+  return pixels;
+}
+
+void readBackBuffer() {
+  if (capture) *capture = windowNow();
+  capture = nullptr;
+}
+
+PlayerVehicle& vehicle() {
+  return *static_cast<PlayerVehicle*>(renderer->scene->group("rollerman"));
+}
+
+void update() {
+  glfw2::injectTime(glfw2::injectedInput().time + kFrame);
+  renderer->scene->update(*renderer->frameClock, renderer->width, renderer->height);
+  renderer->speed = vehicle().speed;
+}
+
+// Pixels that differ between the renderer's frame and the plain one with every back drawn.
+int pixelsChangedByCulling() {
+  std::vector<unsigned char> culled;
+  capture = &culled;
+  renderer->renderFrame();
+  drawPlainFrame(*renderer, Backs::drawn);
+  const std::vector<unsigned char> plain = windowNow();
+  int changed = 0;
+  for (size_t i = 0; i < plain.size(); i += 3)
+    changed += plain[i] != culled[i] || plain[i + 1] != culled[i + 1] || plain[i + 2] != culled[i + 2];
+  return changed;
+}
+
+// The game starts once per process, as it does for a player; each test starts a new race with R.
+class FaceCullingTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    static GameTree tree;
+    testing::internal::CaptureStdout();
+    if (!renderer) {
+      renderer = startUp();
+      ASSERT_TRUE(renderer);
+      glfw2::setBeforeSwap(&readBackBuffer);
+      glfw2::injectTime(0);
+      glfw2::injectedInput().active = true;
+      startFirstRace(*renderer);
+    }
+    glfw2::injectKey('R', true);
+    update();
+    glfw2::injectKey('R', false);
+    update();
+    testing::internal::GetCapturedStdout();
+    ASSERT_FALSE(renderer->frameClock->finished || vehicle().crashed) << "a new race";
+  }
+  void TearDown() override { driving_bot::holdKeys(driving_bot::Keys{}); }
+
+  // Checks every `every`th frame; prints and returns the worst.
+  void expectHardlyAPixel(int frame, int every, const char* where) {
+    if (frame % every) return;
+    const int changed = pixelsChangedByCulling();
+    EXPECT_LE(changed, kMostPixelsChanged) << where << ", frame " << frame;
+    worst_ = std::max(worst_, changed);
+    ++frames_;
+  }
+  void report(const char* what) const {
+    std::printf("%s: %d frames compared, at most %d pixels changed; %ld nodes culled\n", what, frames_,
+                worst_, renderer->faceCulling().nodesCulled);
+  }
+
+  int worst_ = 0;
+  int frames_ = 0;
+};
+
+TEST_F(FaceCullingTest, AWholeRaceOverBothLevels) {
+  driving_bot::DrivingBot bot(driving_bot::readCoursePath(config().modelFolder + "course_path.txt"));
+  FrameClock& clock = *renderer->frameClock;
+  const long culledBefore = renderer->faceCulling().nodesCulled;
+  int frame = 0;
+  testing::internal::CaptureStdout();  // the lap lines
+  for (; frame * kFrame < kRaceLimit && !clock.finished && !vehicle().crashed; ++frame) {
+    driving_bot::holdKeys(
+        bot.drive(driving_bot::View{vehicle().nodes[0]->model, static_cast<float>(kFrame)}));
+    update();
+    expectHardlyAPixel(frame, 40, "racing");
+  }
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(clock.finished && !vehicle().crashed) << "the bot should finish the race";
+  EXPECT_GT(bot.flipsDone(), 0) << "the race goes over both levels";
+  report("race");
+  EXPECT_GT(renderer->faceCulling().nodesCulled - culledBefore, 5L * frames_) << "floors and models culled";
+}
+
+TEST_F(FaceCullingTest, IntoTheFirstObstacleAndThroughTheExplosion) {
+  glfw2::injectKey('W', true);
+  int frame = 0;
+  while (!vehicle().crashed && frame < 60 * 60) {
+    update();
+    expectHardlyAPixel(frame++, 30, "driving straight on");
+  }
+  glfw2::injectKey('W', false);
+  ASSERT_TRUE(vehicle().crashed) << "straight on from the start runs into an obstacle";
+  for (int after = 0; after < 120; ++after) {
+    update();
+    expectHardlyAPixel(after, 4, "exploding");
+  }
+  report("explosion");
+}
+
+}  // namespace
