@@ -6,12 +6,9 @@
 // would vanish), where the near plane cuts a model open, or on models that are not closed.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -26,48 +23,14 @@
 #include "scene/scene_node.h"
 #include "support/bot_keys.h"
 #include "support/driving_bot.h"
+#include "support/game_tree.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr double kFrame = 1.0 / 60.0;
 constexpr double kRaceLimit = 8 * 60;
 // A tenth of a per cent: the rims of the mudguards, seen from above, are the most seen (235 pixels).
 constexpr int kMostPixelsChanged = 800 * 600 / 1000;
-
-fs::path shipped() {
-  return fs::path(HQ_SOURCE_DIR) / "data" / "Harrowquill2";
-}
-
-// The game's folders in a scratch tree: its own config.cfg and record, the shipped shaders and textures.
-class GameTree {
- public:
-  GameTree() {
-    char name[] = "/tmp/hq-culling-XXXXXX";
-    root_ = mkdtemp(name);
-    fs::create_directories(root_ / "bin");
-    fs::create_directories(root_ / "Harrowquill2");
-    fs::create_directory_symlink(shipped() / "shader", root_ / "Harrowquill2" / "shader");
-    fs::create_directory_symlink(shipped() / "textures", root_ / "Harrowquill2" / "textures");
-    // No glow, so that a changed pixel stays one pixel; no ghost file is written.
-    std::ofstream(root_ / "Harrowquill2" / "config.cfg")
-        << "mp " << (shipped() / "models").string() << "/\nsp " << (shipped() / "sounds").string()
-        << "/\nwidth 800 height 600\nfc 0 music 0 bloom 0 wf 0 trnsp 1\nghost 0\n";
-    std::ofstream(root_ / "Harrowquill2" / "record.txt") << "0:0:0";
-    previous_ = fs::current_path();
-    fs::current_path(root_ / "bin");
-  }
-  ~GameTree() {
-    fs::current_path(previous_);
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-
- private:
-  fs::path root_;
-  fs::path previous_;
-};
 
 Renderer* renderer = nullptr;
 std::vector<unsigned char>* capture = nullptr;  // set while the next swap is to be read back
@@ -113,7 +76,8 @@ int pixelsChangedByCulling() {
 class FaceCullingTest : public testing::Test {
  protected:
   void SetUp() override {
-    static GameTree tree;
+    // No glow, so that a changed pixel stays one pixel; no ghost file.
+    static GameTree tree("fc 0 music 0 bloom 0 wf 0 trnsp 1\nghost 0");
     testing::internal::CaptureStdout();
     if (!renderer) {
       renderer = startUp();

@@ -5,13 +5,10 @@
 // wired into start-up and the frame, drawn at the wrong time or place, or spread over the picture.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,48 +26,14 @@
 #include "scene/scene_node.h"
 #include "support/bot_keys.h"
 #include "support/driving_bot.h"
+#include "support/game_tree.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr double kFrame = 1.0 / 60.0;
 constexpr double kRaceLimit = 8 * 60;
 constexpr int kShotFrame = 180;       // race time 3 s in the second race
 constexpr int kSecondRaceDelay = 30;  // frames the bot waits before it drives off in the second race
-
-fs::path shipped() {
-  return fs::path(HQ_SOURCE_DIR) / "data" / "Harrowquill2";
-}
-
-// The game's folders in a scratch tree: its own config.cfg and record, the shipped shaders and textures.
-class GameTree {
- public:
-  GameTree() {
-    char name[] = "/tmp/hq-ghost-XXXXXX";
-    root_ = mkdtemp(name);
-    fs::create_directories(root_ / "bin");
-    fs::create_directories(data());
-    fs::create_directory_symlink(shipped() / "shader", data() / "shader");
-    fs::create_directory_symlink(shipped() / "textures", data() / "textures");
-    std::ofstream(data() / "config.cfg")
-        << "mp " << (shipped() / "models").string() << "/\nsp " << (shipped() / "sounds").string()
-        << "/\nwidth 800 height 600\nfc 0 music 1 bloom 1 wf 0 trnsp 1\n";
-    std::ofstream(data() / "record.txt") << "0:0:0";
-    previous_ = fs::current_path();
-    fs::current_path(root_ / "bin");
-  }
-  ~GameTree() {
-    fs::current_path(previous_);
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-  fs::path data() const { return root_ / "Harrowquill2"; }
-
- private:
-  fs::path root_;
-  fs::path previous_;
-};
 
 Renderer* renderer = nullptr;
 std::vector<unsigned char>* capture = nullptr;  // set while the next swap is to be read back
@@ -137,7 +100,7 @@ Difference compare(const std::vector<unsigned char>& a, const std::vector<unsign
 }
 
 TEST(GhostRaceTest, TheBotsRecordRunIsSavedAndRacedAgainstWhereItDrove) {
-  GameTree tree;
+  GameTree tree("fc 0 music 1 bloom 1 wf 0 trnsp 1");
   testing::internal::CaptureStdout();
   renderer = startUp();
   ASSERT_TRUE(renderer);
