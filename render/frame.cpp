@@ -1,5 +1,6 @@
 // One frame: the shadow pass, the scene pass, the post chain and, for a scaled picture, the stretch over
 // the window.
+#include <algorithm>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "assets/mesh.h"
@@ -67,12 +68,13 @@ void Renderer::drawNode(const SceneNode& node, const Camera& lightCamera, const 
   const std::vector<Light*>& lights = scene->lights;
   const Camera& viewer = *scene->camera;
   // Self-lit nodes need no lighting at all, lit ones without a bump map no bump mapping.
-  ShaderVariant* variant = nullptr;
+  ShaderVariant* variant = &lit_;
   if (node.diffuse == 0.0f && node.specular == 0.0f)
     variant = &selfLit_;
   else if (textures_.plainWhite(node.bumpTexture))
     variant = &unbumped_;
-  const GLuint program = variant ? variant->programFor(*phongProgram) : phongProgram->program;
+  const int lightCount = static_cast<int>(std::min<size_t>(lights.size(), PhongLocations::kMaxLights));
+  const GLuint program = variant->programFor(*phongProgram, lightCount);
   PhongLocations& at = program == phongProgram->program ? phong_ : variant->locations;
   at.find(program, lights.size());
   glUseProgram(program);

@@ -7,6 +7,8 @@
 #include <vector>
 
 struct PhongLocations {
+  static constexpr size_t kMaxLights = 8;  // as many as the lit-scene program's light arrays hold
+
   // Looks the names up when `program` is new to this record, and the indexed light names up to
   // `lightTotal`.
   void find(GLuint program, size_t lightTotal);

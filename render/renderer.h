@@ -12,8 +12,8 @@
 #include "render/resolution_scale.h"
 #include "render/shader_variant.h"
 #include "render/shadow_pass.h"
-#include "render/upscale.h"
 #include "render/texture_facts.h"
+#include "render/upscale.h"
 #include "render/view_culling.h"
 
 struct Scene;
@@ -67,6 +67,7 @@ struct Renderer {
   // The speed-ups, for a look at what they did.
   const ViewCulling& viewCulling() const { return culling_; }
   const FaceCulling& faceCulling() const { return faceCulling_; }
+  const ShaderVariant& litVariant() const { return lit_; }
   const ShaderVariant& selfLitVariant() const { return selfLit_; }
   const ShaderVariant& unbumpedVariant() const { return unbumped_; }
   const PostChain& postChain() const { return postChain_; }
@@ -96,6 +97,7 @@ struct Renderer {
   double lastFrameStart_ = -1.0;  // GLFW time; negative before the first frame
   GLuint finishedFbo_ = 0;        // draws into copyTexB: the finished picture when it is scaled
   PhongLocations phong_;
+  ShaderVariant lit_{""};               // for lit nodes with a bump map
   ShaderVariant selfLit_{"SELF_LIT"};   // for nodes with neither diffuse nor specular light
   ShaderVariant unbumped_{"UNBUMPED"};  // for lit nodes whose bump image is plain white
   TextureFacts textures_;

@@ -17,13 +17,14 @@ std::string sourceOf(GLuint shader) {
   return std::string(text.data(), static_cast<size_t>(written));
 }
 
-// The macro goes right after the version line, which must stay first.
-std::string withMacro(const std::string& source, const std::string& macro) {
-  const std::string line = "#define " + macro + "\n";
-  if (source.rfind("#version", 0) != 0) return line + source;
+// The macros go right after the version line, which must stay first.
+std::string withMacros(const std::string& source, const std::vector<std::string>& macros) {
+  std::string lines;
+  for (const std::string& macro : macros) lines += "#define " + macro + "\n";
+  if (source.rfind("#version", 0) != 0) return lines + source;
   const size_t versionEnd = source.find('\n');
-  if (versionEnd == std::string::npos) return source + "\n" + line;
-  return source.substr(0, versionEnd + 1) + line + source.substr(versionEnd + 1);
+  if (versionEnd == std::string::npos) return source + "\n" + lines;
+  return source.substr(0, versionEnd + 1) + lines + source.substr(versionEnd + 1);
 }
 
 void copyAttributeLocations(GLuint from, GLuint to) {
@@ -42,11 +43,11 @@ void copyAttributeLocations(GLuint from, GLuint to) {
 }  // namespace
 
 GLuint buildShaderVariant(GLuint baseProgram, GLuint vertexShader, GLuint fragmentShader,
-                          const std::string& macro) {
+                          const std::vector<std::string>& macros) {
   GLint linked = GL_FALSE;
   glGetProgramiv(baseProgram, GL_LINK_STATUS, &linked);
   if (linked != GL_TRUE) return 0;
-  const GLuint fragment = compiledShader(GL_FRAGMENT_SHADER, withMacro(sourceOf(fragmentShader), macro));
+  const GLuint fragment = compiledShader(GL_FRAGMENT_SHADER, withMacros(sourceOf(fragmentShader), macros));
   if (fragment == 0) return 0;
   const GLuint program = glCreateProgram();
   glAttachShader(program, vertexShader);
@@ -62,11 +63,14 @@ GLuint buildShaderVariant(GLuint baseProgram, GLuint vertexShader, GLuint fragme
   return 0;
 }
 
-GLuint ShaderVariant::programFor(const ShaderProgram& phong) {
-  if (base_ != phong.program) {
+GLuint ShaderVariant::programFor(const ShaderProgram& phong, int lightCount) {
+  if (base_ != phong.program || lightCount_ != lightCount) {
     if (program_) glDeleteProgram(program_);
-    program_ = buildShaderVariant(phong.program, phong.vertexShader, phong.fragmentShader, macro_);
+    std::vector<std::string> macros{"LIGHT_COUNT " + std::to_string(lightCount)};
+    if (*macro_) macros.push_back(macro_);
+    program_ = buildShaderVariant(phong.program, phong.vertexShader, phong.fragmentShader, macros);
     base_ = phong.program;
+    lightCount_ = lightCount;
   }
   if (!program_) return phong.program;
   ++nodesDrawn;

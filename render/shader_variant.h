@@ -1,13 +1,15 @@
-// A second build of the lit-scene program with one macro defined in its fragment shader: it shares the
+// A second build of the lit-scene program with macros defined in its fragment shader: it shares the
 // vertex shader, the attribute locations and the output location, so the same vertex arrays feed it.
 // The software rasteriser runs both sides of a branch, so a build that leaves out work the full program
 // would skip anyway (lighting for self-lit nodes, bump mapping under a plain white bump image) draws the
-// same picture for less.
+// same picture for less. Every build also knows the scene's number of lights (LIGHT_COUNT), so that its
+// light loop has a known length, which the compiler unrolls, instead of one read from a uniform.
 #pragma once
 
 #include <GL/glew.h>
 
 #include <string>
+#include <vector>
 
 #include "render/phong_locations.h"
 
@@ -16,22 +18,26 @@ struct ShaderProgram;
 // The variant's program name, or 0 when it does not compile or link. Nothing is printed: the program it
 // derives from has already said what was wrong with its files.
 GLuint buildShaderVariant(GLuint baseProgram, GLuint vertexShader, GLuint fragmentShader,
-                          const std::string& macro);
+                          const std::vector<std::string>& macros);
 
 struct ShaderVariant {
+  // `macro`: what this build leaves out, or "" for the full lighting.
   explicit ShaderVariant(const char* macro) : macro_(macro) {}
 
-  // The variant of `phong`, built on first use and again when `phong` changes; `phong` itself when the
-  // variant cannot be built. Counts the nodes handed the variant.
-  GLuint programFor(const ShaderProgram& phong);
+  // The variant of `phong` for `lightCount` lights (0 to 8), built on first use and again when `phong` or
+  // the count changes; `phong` itself when the variant cannot be built. Counts the nodes handed the variant.
+  GLuint programFor(const ShaderProgram& phong, int lightCount);
 
   bool built() const { return program_ != 0; }
+  GLuint program() const { return program_; }
+  int lightCount() const { return lightCount_; }  // -1 before the first build
 
   PhongLocations locations;  // of the variant
   long nodesDrawn = 0;       // nodes handed the variant since start-up
 
  private:
   const char* macro_ = "";
-  GLuint program_ = 0;  // 0 when the build failed
-  GLuint base_ = 0;     // the lit-scene program it was built from
+  GLuint program_ = 0;   // 0 when the build failed
+  GLuint base_ = 0;      // the lit-scene program it was built from
+  int lightCount_ = -1;  // the number of lights it was built for
 };

@@ -167,16 +167,18 @@ TEST_F(ScenePassTest, LightUniformsFollowTheScenesLights) {
   Scene* scene = newScene();
   scene->addLight(new Light{new glm::vec4(1, 2, 3, 1), 0.5f});
   scene->addLight(new Light{new glm::vec4(4, 5, 6, 1), 0.25f});
-  // A real bump image, so that the full program draws the quad and holds the uniforms read back.
+  // A real bump image, so that the fully lit build draws the quad and holds the uniforms read back; it is
+  // built for the scene's three lights.
   addQuad(*scene, 0, 0, -3, 1, world().white)->bumpTexture = world().checker;
+  const long litBefore = world().renderer.litVariant().nodesDrawn;
   draw(*scene);
-  GLuint program = world().phong->program;
-  float count = 0, third[3] = {}, intensity = 0, first = 0;
-  glGetUniformfv(program, glGetUniformLocation(program, "in_lightcount"), &count);
+  ASSERT_EQ(world().renderer.litVariant().nodesDrawn, litBefore + 1);
+  EXPECT_EQ(world().renderer.litVariant().lightCount(), 3);
+  GLuint program = world().renderer.litVariant().program();
+  float third[3] = {}, intensity = 0, first = 0;
   glGetUniformfv(program, glGetUniformLocation(program, "in_lightpos[2]"), third);
   glGetUniformfv(program, glGetUniformLocation(program, "in_lightintensity[2]"), &intensity);
   glGetUniformfv(program, glGetUniformLocation(program, "in_lightintensity"), &first);
-  EXPECT_EQ(count, 3.0f);
   EXPECT_EQ(third[0], 4.0f);
   EXPECT_EQ(third[2], 6.0f);
   EXPECT_EQ(intensity, 0.25f);
@@ -307,6 +309,30 @@ TEST_F(ScenePassTest, UnbumpedBuildDrawsWhatTheFullProgramDraws) {
     EXPECT_EQ(world().renderer.unbumpedVariant().nodesDrawn - before, c.unbumped ? 1 : 0) << c.name;
     drawPlainFrame(world().renderer, Backs::leftOutAsTheRendererDoes);
     EXPECT_EQ(ours, windowNow()) << c.name;
+  }
+}
+
+// Every build of the lit-scene program knows the scene's number of lights: its picture must be the one
+// the full program draws from the count in its uniform, byte for byte, lit and unbumped alike, for one
+// light and for several.
+TEST_F(ScenePassTest, BuildsForTheLightCountDrawWhatTheFullProgramDraws) {
+  // Without shadows: the plain shadow pass differs from ours under a real bump image, a gap of its own.
+  config().shadowSwitch = false;
+  for (int lights : {1, 2, 3, 8}) {
+    Scene* scene = newScene();
+    for (int i = 1; i < lights; ++i)
+      scene->addLight(new Light{new glm::vec4(-3.0f + i, 1.0f, 1.0f, 1.0f), 0.6f / static_cast<float>(i)});
+    addQuad(*scene, -0.6f, 0, -3, 1.2f, world().checker)->bumpTexture = world().checker;
+    addQuad(*scene, 0.7f, 0.1f, -2.5f, 1.0f, world().checker);  // white bump image: the unbumped build
+    const long litBefore = world().renderer.litVariant().nodesDrawn;
+    const long unbumpedBefore = world().renderer.unbumpedVariant().nodesDrawn;
+    draw(*scene);
+    std::vector<unsigned char> ours = presented();
+    EXPECT_EQ(world().renderer.litVariant().nodesDrawn, litBefore + 1) << lights << " lights";
+    EXPECT_EQ(world().renderer.unbumpedVariant().nodesDrawn, unbumpedBefore + 1) << lights << " lights";
+    EXPECT_EQ(world().renderer.litVariant().lightCount(), lights);
+    drawPlainFrame(world().renderer, Backs::leftOutAsTheRendererDoes);
+    EXPECT_EQ(ours, windowNow()) << lights << " lights";
   }
 }
 

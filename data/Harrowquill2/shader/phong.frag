@@ -96,7 +96,12 @@ void main() {
 
   float diffuse = 0.0;
   float specular = 0.0;
+#ifdef LIGHT_COUNT
+  // Built for the scene's number of lights: a loop of known length, which the compiler unrolls.
+  const int count = min(LIGHT_COUNT, kMaxLights);
+#else
   int count = min(int(in_lightcount + 0.5), kMaxLights);
+#endif
   for (int i = 0; i < count; ++i) {
     vec3 toLight = normalize(i < 4 ? v_toLight[i] : in_lightpos[i] - v_world);
     float lambert = max(dot(n, toLight), 0.0);
