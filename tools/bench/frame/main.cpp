@@ -210,10 +210,27 @@ int main(int argc, char** argv) {
     if (s.ghost) std::printf("  (ghost in %u frames)", renderer->ghostPass.framesDrawn - ghostFrames);
     std::printf("\n");
   }
+  // The same view at full size while coasting and at top speed: the speed blur's cost must not grow with
+  // the speed.
+  renderer->ghostPass.models = &noGhost;
+  cfg.bloom = true;
+  cfg.shadowSwitch = true;
+  Config fullSize = cfg;
+  fullSize.resolutionMode = ResolutionMode::full;
+  renderer->resolution = ResolutionScale(fullSize);
+  for (float speed : {0.05f, 0.4f, 1.5f}) {
+    renderer->speed = speed;
+    timeFrames(*renderer, 5);
+    Figures f = timeFrames(*renderer, frames);
+    std::printf(
+        "start state at speed %.2f%19s median %6.1f ms  p90 %6.1f ms  (%.0f fps)  cpu %6.1f ms/frame\n",
+        speed, "", f.median, f.p90, 1000.0 / f.median, f.cpuPerFrame);
+  }
+  renderer->speed = 0.5f;
+
   // The start state with the 3D picture at fixed scales: what is left at small scales does not shrink with
   // the pixel count (geometry, the stretch over the window, the fixed costs of a pass). No ghost: the start
   // state has none.
-  renderer->ghostPass.models = &noGhost;
   for (float scale : {0.95f, 0.75f, 0.6f, 0.5f}) {
     Config fixed = cfg;
     fixed.resolutionMode = ResolutionMode::fixed;
