@@ -312,6 +312,36 @@ TEST_F(ScenePassTest, UnbumpedBuildDrawsWhatTheFullProgramDraws) {
   }
 }
 
+// The backs of a closed model are left out only where the eye cannot see them. From inside a room, a
+// closed cube far from the eye on every side, only backs show: they must all be drawn; so too just outside
+// it, where the near plane cuts its wall open. From further out the backs are left out and the picture is
+// the same.
+TEST_F(ScenePassTest, BacksOfAClosedModelAreLeftOutOnlyFromOutside) {
+  const struct {
+    const char* where;
+    float roomZ;
+    bool culled;
+  } cases[] = {{"inside the room", 0.0f, false},
+               {"just outside, the near plane cutting the wall open", -5.05f, false},
+               {"outside, the room ahead", -30.0f, true}};
+  for (const auto& c : cases) {
+    Scene* scene = newScene();
+    auto* room = new SceneNode(new Mesh("room.obj", false, false));
+    room->colorTexture = world().checker;
+    room->bumpTexture = world().white;
+    room->translate(0, 0, c.roomZ);
+    room->scale(5, 5, 5);
+    scene->addNode(room, "things");
+    const long culledBefore = world().renderer.faceCulling().nodesCulled;
+    draw(*scene);
+    std::vector<unsigned char> ours = presented();
+    EXPECT_EQ(world().renderer.faceCulling().nodesCulled - culledBefore, c.culled ? 1 : 0) << c.where;
+    EXPECT_GT(brightness(pixelAt(kWidth / 2, kHeight / 2)), 0) << c.where << ": the room shows";
+    drawPlainFrame(world().renderer, Backs::drawn);
+    EXPECT_EQ(ours, windowNow()) << c.where;
+  }
+}
+
 // Every build of the lit-scene program knows the scene's number of lights: its picture must be the one
 // the full program draws from the count in its uniform, byte for byte, lit and unbumped alike, for one
 // light and for several.
