@@ -122,7 +122,7 @@ bool FaceCulling::backsHidden(const SceneNode& node, const Eye& eye, const MeshC
 }
 
 void FaceCulling::applyTo(const SceneNode& node, const Eye& eye, const MeshChunks& runs, bool opaque) {
-  if (!opaque || !node.mesh || !backsHidden(node, eye, runs)) {
+  if (!opaque || !backsHidden(node, eye, runs)) {
     stop();
     return;
   }

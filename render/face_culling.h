@@ -23,9 +23,9 @@ struct FaceCulling {
   };
   static Eye eyeOf(const Camera& viewer);
 
-  // Turns culling on for `node` seen by `eye`, or off. `runs`: the mesh's runs of triangles and their
-  // boxes. `opaque`: its colour texture holds no translucent texel, so no back could show through a
-  // front. The viewer's placement must not mirror.
+  // Turns culling on for `node` (which has a mesh) seen by `eye`, or off. `runs`: the mesh's runs of
+  // triangles and their boxes. `opaque`: its colour texture holds no translucent texel, so no back could
+  // show through a front. The viewer's placement must not mirror.
   void applyTo(const SceneNode& node, const Eye& eye, const MeshChunks& runs, bool opaque);
   // Culling off, as the rest of the frame expects it.
   static void stop();

@@ -108,8 +108,7 @@ void Renderer::drawNode(const SceneNode& node, const Camera& lightCamera, const 
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, 0);
 
-  if (node.mesh)
-    faceCulling_.applyTo(node, eye, culling_.chunksOf(*node.mesh), textures_.opaque(node.colorTexture));
+  faceCulling_.applyTo(node, eye, culling_.chunksOf(*node.mesh), textures_.opaque(node.colorTexture));
   culling_.drawTriangles(node, eye.clipFromWorld);
   glBindVertexArray(0);
   glUseProgram(0);
