@@ -1,9 +1,10 @@
 // Guards leaving out the backs of closed models where the game really goes: a whole race by the driving
-// bot over both levels of the course, flips included, and a run into the first obstacle, where the camera
-// ends up in the explosion. Every few frames the frame drawn by the renderer is compared with the plain
+// bot over both levels of the course, flips included, and a run into the first obstacle, close up to it
+// and through the explosion. Every few frames the frame drawn by the renderer is compared with the plain
 // frame that draws every back: only pixels where a crack or an open rim of a model showed a back may
-// differ, a few hundred at most. Faults caught: backs left out where the eye is inside a model (the explosion
-// would vanish), where the near plane cuts a model open, or on models that are not closed.
+// differ, a few hundred at most. Faults caught: backs left out on models that are not closed or not
+// opaque, or the wrong side left out. The eye inside a model and the near plane cutting one open are
+// guarded in the scene-pass test, with a room made for it: the shipped course never puts the eye there.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
