@@ -70,6 +70,7 @@ struct Renderer {
   const ShaderVariant& litVariant() const { return lit_; }
   const ShaderVariant& selfLitVariant() const { return selfLit_; }
   const ShaderVariant& unbumpedVariant() const { return unbumped_; }
+  const ShaderVariant& solidTexelsVariant() const { return solidTexels_; }
   const PostChain& postChain() const { return postChain_; }
   const Upscale& upscale() const { return upscale_; }
 
@@ -89,7 +90,10 @@ struct Renderer {
 
   // The frame.
   void scenePass(const Camera& lightCamera, GLuint target);
+  void laySolidTexelDepth(const Camera& lightCamera, const FaceCulling::Eye& eye);
   void drawNode(const SceneNode& node, const Camera& lightCamera, const FaceCulling::Eye& eye);
+  void drawNodeWith(ShaderVariant& variant, const SceneNode& node, const Camera& lightCamera,
+                    const FaceCulling::Eye& eye);
   void bindSceneTexture(GLuint texture, GLint location) const;
 
   int pictureWidth_ = 0;
@@ -100,6 +104,8 @@ struct Renderer {
   ShaderVariant lit_{""};               // for lit nodes with a bump map
   ShaderVariant selfLit_{"SELF_LIT"};   // for nodes with neither diffuse nor specular light
   ShaderVariant unbumped_{"UNBUMPED"};  // for lit nodes whose bump image is plain white
+  ShaderVariant solidTexels_{
+      "SOLID_TEXELS_ONLY"};  // depth of the texels see-through nodes let nothing through
   TextureFacts textures_;
   ViewCulling culling_;
   FaceCulling faceCulling_;

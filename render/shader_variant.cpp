@@ -63,16 +63,22 @@ GLuint buildShaderVariant(GLuint baseProgram, GLuint vertexShader, GLuint fragme
   return 0;
 }
 
+bool ShaderVariant::buildsFor(const ShaderProgram& phong, int lightCount) {
+  if (base_ == phong.program && lightCount_ == lightCount) return program_ != 0;
+  if (program_) glDeleteProgram(program_);
+  program_ = 0;
+  base_ = phong.program;
+  lightCount_ = lightCount;
+  const std::string source = sourceOf(phong.fragmentShader);
+  if (*macro_ && source.find(macro_) == std::string::npos) return false;
+  std::vector<std::string> macros{"LIGHT_COUNT " + std::to_string(lightCount)};
+  if (*macro_) macros.push_back(macro_);
+  program_ = buildShaderVariant(phong.program, phong.vertexShader, phong.fragmentShader, macros);
+  return program_ != 0;
+}
+
 GLuint ShaderVariant::programFor(const ShaderProgram& phong, int lightCount) {
-  if (base_ != phong.program || lightCount_ != lightCount) {
-    if (program_) glDeleteProgram(program_);
-    std::vector<std::string> macros{"LIGHT_COUNT " + std::to_string(lightCount)};
-    if (*macro_) macros.push_back(macro_);
-    program_ = buildShaderVariant(phong.program, phong.vertexShader, phong.fragmentShader, macros);
-    base_ = phong.program;
-    lightCount_ = lightCount;
-  }
-  if (!program_) return phong.program;
+  if (!buildsFor(phong, lightCount)) return phong.program;
   ++nodesDrawn;
   return program_;
 }

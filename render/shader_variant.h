@@ -3,7 +3,9 @@
 // The software rasteriser runs both sides of a branch, so a build that leaves out work the full program
 // would skip anyway (lighting for self-lit nodes, bump mapping under a plain white bump image) draws the
 // same picture for less. Every build also knows the scene's number of lights (LIGHT_COUNT), so that its
-// light loop has a known length, which the compiler unrolls, instead of one read from a uniform.
+// light loop has a known length, which the compiler unrolls, instead of one read from a uniform. A
+// fragment shader that never mentions a build's macro has no such build: it would only be the full
+// program again, which is no stand-in for a build that draws something else (depth of solid texels).
 #pragma once
 
 #include <GL/glew.h>
@@ -27,6 +29,9 @@ struct ShaderVariant {
   // The variant of `phong` for `lightCount` lights (0 to 8), built on first use and again when `phong` or
   // the count changes; `phong` itself when the variant cannot be built. Counts the nodes handed the variant.
   GLuint programFor(const ShaderProgram& phong, int lightCount);
+
+  // Whether the variant of `phong` for `lightCount` lights can be built; builds it if need be.
+  bool buildsFor(const ShaderProgram& phong, int lightCount);
 
   bool built() const { return program_ != 0; }
   GLuint program() const { return program_; }

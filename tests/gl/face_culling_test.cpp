@@ -5,6 +5,8 @@
 // differ, a few hundred at most. Faults caught: backs left out on models that are not closed or not
 // opaque, or the wrong side left out. The eye inside a model and the near plane cutting one open are
 // guarded in the scene-pass test, with a room made for it: the shipped course never puts the eye there.
+// Through the explosion the compared frames also lay down the depth of the sprite's solid texels first,
+// which must change no pixel either.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
@@ -142,10 +144,14 @@ TEST_F(FaceCullingTest, IntoTheFirstObstacleAndThroughTheExplosion) {
   }
   glfw2::injectKey('W', false);
   ASSERT_TRUE(vehicle().crashed) << "straight on from the start runs into an obstacle";
+  const long laidBefore = renderer->solidTexelsVariant().nodesDrawn;
+  const int comparedBefore = frames_;
   for (int after = 0; after < 120; ++after) {
     update();
     expectHardlyAPixel(after, 4, "exploding");
   }
+  EXPECT_EQ(renderer->solidTexelsVariant().nodesDrawn - laidBefore, frames_ - comparedBefore)
+      << "the sprite's solid texels laid down in every frame drawn";
   report("explosion");
 }
 

@@ -8,6 +8,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -364,6 +368,109 @@ TEST_F(ScenePassTest, BuildsForTheLightCountDrawWhatTheFullProgramDraws) {
     drawPlainFrame(world().renderer, Backs::leftOutAsTheRendererDoes);
     EXPECT_EQ(ours, windowNow()) << lights << " lights";
   }
+}
+
+// An 8 x 8 texture, solid orange in its five left columns, then less and less opaque: 192, 64, 0.
+GLuint seeThroughTexture() {
+  std::vector<unsigned char> texels;
+  const unsigned char alphaOfColumn[8] = {255, 255, 255, 255, 255, 192, 64, 0};
+  for (int y = 0; y < 8; ++y)
+    for (unsigned char alpha : alphaOfColumn) texels.insert(texels.end(), {255, 120, 0, alpha});
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 8, 8, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return texture;
+}
+
+// The fragments that passed the depth test while `draw` ran.
+template <typename Draw>
+GLuint samplesPassed(Draw draw) {
+  GLuint query = 0, samples = 0;
+  glGenQueries(1, &query);
+  glBeginQuery(GL_SAMPLES_PASSED, query);
+  draw();
+  glEndQuery(GL_SAMPLES_PASSED);
+  glGetQueryObjectuiv(query, GL_QUERY_RESULT, &samples);
+  glDeleteQueries(1, &query);
+  return samples;
+}
+
+// Two lit quads, and in front a self-lit see-through one, as the explosion stands in front of the course;
+// each quad behind covers the whole of the one in front. A small white quad at the very depth of the
+// see-through one, over its clear side, is drawn before it: the earlier wins such a tie.
+Scene* seeThroughInFront(ScenePassTest& test) {
+  Scene* scene = test.newScene();
+  test.addQuad(*scene, 0, 0, -4, 3, world().checker)->bumpTexture = world().checker;
+  test.addQuad(*scene, 0, 0, -3.5f, 2.4f, world().checker);
+  test.addQuad(*scene, 0.5f, 0, -2.5f, 0.3f, world().white);
+  SceneNode* front = test.addQuad(*scene, 0, 0, -2.5f, 1.5f, seeThroughTexture());
+  front->ambient = 1.0f;
+  front->diffuse = 0.0f;
+  front->specular = 0.0f;
+  return scene;
+}
+
+// A see-through node first lays down the depth of its solid texels, so that the scene behind them is not
+// lit only to be painted over. The picture must be the plain one byte for byte, over solid, part
+// transparent and clear texels alike; and the two quads behind must shade one fragment less for each
+// pixel of solid texels, each of them.
+TEST_F(ScenePassTest, SolidTexelsOfASeeThroughNodeHideWhatIsBehindBeforeItIsLit) {
+  Scene* scene = seeThroughInFront(*this);
+  createVertexArrays(*scene, *world().phong);
+  world().renderer.scene = scene;
+  const long laidBefore = world().renderer.solidTexelsVariant().nodesDrawn;
+  const GLuint ours = samplesPassed([] { world().renderer.renderFrame(); });
+  const std::vector<unsigned char> picture = presented();
+  EXPECT_EQ(world().renderer.solidTexelsVariant().nodesDrawn, laidBefore + 1) << "no depth laid down";
+  const GLuint plain =
+      samplesPassed([] { drawPlainFrame(world().renderer, Backs::leftOutAsTheRendererDoes); });
+  EXPECT_EQ(picture, windowNow());
+
+  // The solid texels show their own colour unmixed; pixels of part transparent texels show a mixture.
+  int solidPixels = 0, mixedPixels = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const Pixel p = pixelAt(x, y);
+      solidPixels += p == Pixel{255, 120, 0};
+      mixedPixels += p[0] > 100 && p[1] != 120 && p[2] != 0;
+    }
+  }
+  ASSERT_GT(solidPixels, 2000) << "the solid texels show";
+  ASSERT_GT(mixedPixels, 500) << "the part transparent texels show what lies behind";
+  // Each quad behind passes one fragment less per solid pixel; laying the depth down passes one more.
+  EXPECT_NEAR(static_cast<double>(plain) - ours, solidPixels, solidPixels / 50.0)
+      << "plain " << plain << " fragments, ours " << ours;
+}
+
+// A lit-scene program whose fragment shader has no build for solid texels lays no depth down: its full
+// build would lay the depth of clear texels too, and hide what shows through them.
+TEST_F(ScenePassTest, AShaderWithoutTheSolidTexelBuildLaysNoDepth) {
+  const std::string folder = testing::TempDir() + "without_solid_texels/";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file("../Harrowquill2/shader/phong.vert", folder + "phong.vert",
+                             std::filesystem::copy_options::overwrite_existing);
+  std::ifstream shipped("../Harrowquill2/shader/phong.frag");
+  std::string fragment((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+  for (size_t at; (at = fragment.find("SOLID_TEXELS_ONLY")) != std::string::npos;)
+    fragment.replace(at, std::strlen("SOLID_TEXELS_ONLY"), "NO_BUILD_OF_THAT_NAME");
+  std::ofstream(folder + "phong.frag") << fragment;
+  auto* phong = keep(new ShaderProgram(folder + "phong"));
+  glBindFragDataLocation(phong->program, 0, "out_color");
+  phong->link();
+
+  world().renderer.phongProgram = phong;
+  Scene* scene = seeThroughInFront(*this);
+  createVertexArrays(*scene, *phong);
+  world().renderer.scene = scene;
+  const long laidBefore = world().renderer.solidTexelsVariant().nodesDrawn;
+  world().renderer.renderFrame();
+  const std::vector<unsigned char> picture = presented();
+  drawPlainFrame(world().renderer, Backs::leftOutAsTheRendererDoes);
+  world().renderer.phongProgram = world().phong;
+  EXPECT_EQ(world().renderer.solidTexelsVariant().nodesDrawn, laidBefore);
+  EXPECT_EQ(picture, windowNow());
 }
 
 // The shadow pass draws depth only, with a program of its own: its shadows must be those of the plain

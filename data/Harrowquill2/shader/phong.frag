@@ -77,7 +77,15 @@ vec4 selfLit(vec4 texel) {
   return vec4(in_ambientcoefficient * (texel.rgb * v_color), texel.a);
 }
 
-#ifdef SELF_LIT
+#ifdef SOLID_TEXELS_ONLY
+// Built for a depth-only pass over see-through surfaces (the explosion): it keeps only the texels that
+// let nothing through, so that what they hide can be left unlit. The colour goes nowhere.
+void main() {
+  vec4 texel = texture(in_tex, v_texcoords);
+  if (texel.a < 1.0) discard;
+  out_color = texel;
+}
+#elif defined SELF_LIT
 void main() {
   out_color = selfLit(texture(in_tex, v_texcoords));
 }

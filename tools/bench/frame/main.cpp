@@ -138,29 +138,46 @@ double stretchMs(Renderer& renderer, int passes) {
   return ms[ms.size() / 2];
 }
 
-// The main loop of app/main.cpp, timed, with W held through the input seam.
+namespace {
+
+// "median M ms, 95th percentile P ms" of the frame times, sorted here.
+std::string medianAndTail(std::vector<double> ms) {
+  if (ms.empty()) return "no frames";
+  std::sort(ms.begin(), ms.end());
+  char text[80];
+  std::snprintf(text, sizeof text, "median %.1f ms, 95th percentile %.1f ms", ms[ms.size() / 2],
+                ms[std::min(ms.size() - 1, ms.size() * 95 / 100)]);
+  return text;
+}
+
+// The main loop of app/main.cpp, timed, with W held through the input seam. Held from the start, W takes
+// the scooter into the first obstacle after some seconds: the frames after the crash, the explosion
+// growing and then standing, are reported apart as well.
 void topSpeed(Renderer& renderer, double seconds) {
   startFirstRace(renderer);
   glfw2::injectKey('W', true);
   FrameClock& clock = *renderer.frameClock;
-  std::vector<double> ms;
+  std::vector<double> all, driving, crashed;
   const auto start = std::chrono::steady_clock::now();
   auto last = start;
-  while (std::chrono::duration<double>(last - start).count() < seconds) {
+  for (int frame = 0; std::chrono::duration<double>(last - start).count() < seconds; ++frame) {
     renderer.renderFrame();
     renderer.scene->update(clock, renderer.width, renderer.height);
     if (clock.vehicle) renderer.speed = clock.vehicle->speed;
     const auto now = std::chrono::steady_clock::now();
-    ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+    const double ms = std::chrono::duration<double, std::milli>(now - last).count();
     last = now;
+    if (frame < 10) continue;  // start-up frames
+    all.push_back(ms);
+    (clock.vehicle && clock.vehicle->crashed ? crashed : driving).push_back(ms);
   }
-  ms.erase(ms.begin(), ms.begin() + std::min<size_t>(ms.size(), 10));  // start-up frames
-  std::sort(ms.begin(), ms.end());
-  if (ms.empty()) return;
-  std::printf("top speed: median %.1f ms, 95th percentile %.1f ms, average scale %.2f, final speed %.2f\n",
-              ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 95 / 100)],
+  std::printf("top speed: %s, average scale %.2f, final speed %.2f\n", medianAndTail(all).c_str(),
               renderer.resolution.averageScale(), renderer.speed);
+  std::printf("  before the crash: %zu frames, %s\n", driving.size(), medianAndTail(driving).c_str());
+  std::printf("  after the crash: %zu frames, %s\n", crashed.size(), medianAndTail(crashed).c_str());
 }
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // "--fullscreen-pass": only the yardstick, as "fullscreen pass median ms: T".
