@@ -4,7 +4,9 @@
 # runs drives with X key events for a while (accelerate, steer a little, brake) with the frame-rate line on
 # (F2), and the frame times are read from those lines. Then top speed, W held from the start with the sound
 # engine running: the real game at full size, and the game's own loop in the shipped configuration (with
-# its automatic resolution scale), which also reports the average scale chosen. A yardstick measured in the
+# its automatic resolution scale), which also reports the average scale chosen. Held from the start, W runs
+# the scooter into the first obstacle after some seconds, and most of the run is the explosion: the game's
+# own loop also reports the frames before and after the crash apart. A yardstick measured in the
 # same run, one full-screen textured pass, tells how fast this machine draws.
 #
 # Usage: tools/bench/fps/fps.sh [seconds per run, default 20]   (after a build: ./test.sh or cmake --build build)
@@ -80,7 +82,7 @@ read -r nobloom_median nobloom_p95 < <(run "$full; s/bloom 1/bloom 0/" "")
 read -r noshadow_median noshadow_p95 < <(run "$full" F8)
 read -r top_median top_p95 < <(run "$full" "" top)
 prepare 's/^//'
-shipped_top=$(cd "$work/bin" && "$bench" --top-speed "$seconds" 2>/dev/null | grep '^top speed' || true)
+shipped_top=$(cd "$work/bin" && "$bench" --top-speed "$seconds" 2>/dev/null | grep -A2 '^top speed' || true)
 prepare "$full"
 yardstick=$(cd "$work/bin" && "$bench" --fullscreen-pass 2>/dev/null | awk '/fullscreen pass median ms/ {print $5}')
 
