@@ -53,6 +53,16 @@ GLuint uploaded(void (Texture::*fill)()) {
   return texture->upload();
 }
 
+// A `size` x `size` texture of the given RGBA texels, one level.
+GLuint squareTexture(int size, const std::vector<unsigned char>& texels) {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return texture;
+}
+
 class ScenePassTest : public testing::Test {
  public:
   static void SetUpTestSuite() {
@@ -288,13 +298,7 @@ TEST_F(ScenePassTest, SelfLitBuildDrawsWhatTheFullProgramDraws) {
 // against taking the build for a bump image that is almost white but still bends the light.
 TEST_F(ScenePassTest, UnbumpedBuildDrawsWhatTheFullProgramDraws) {
   auto uniform = [](unsigned char grey) {
-    const std::vector<unsigned char> texels(4 * 4 * 4, grey);
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return texture;
+    return squareTexture(4, std::vector<unsigned char>(4 * 4 * 4, grey));
   };
   const struct {
     const char* name;
@@ -376,12 +380,7 @@ GLuint seeThroughTexture() {
   const unsigned char alphaOfColumn[8] = {255, 255, 255, 255, 255, 192, 64, 0};
   for (int y = 0; y < 8; ++y)
     for (unsigned char alpha : alphaOfColumn) texels.insert(texels.end(), {255, 120, 0, alpha});
-  GLuint texture = 0;
-  glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 8, 8, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-  glBindTexture(GL_TEXTURE_2D, 0);
-  return texture;
+  return squareTexture(8, texels);
 }
 
 // The fragments that passed the depth test while `draw` ran.
