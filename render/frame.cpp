@@ -29,6 +29,11 @@ GLint minFilterFor(int mipmapMode) {
   }
 }
 
+// The number of lights the lit-scene program's builds are made for.
+int buildLightCount(const Scene& scene) {
+  return static_cast<int>(std::min<size_t>(scene.lights.size(), PhongLocations::kMaxLights));
+}
+
 }  // namespace
 
 void Renderer::renderFrame() {
@@ -60,30 +65,11 @@ void Renderer::scenePass(const Camera& lightCamera, GLuint target) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!scene || scene->lights.empty()) return;  // nothing to light: a cleared frame
   const FaceCulling::Eye eye = FaceCulling::eyeOf(*scene->camera);
-  laySolidTexelDepth(lightCamera, eye);
+  solidTexels_.lay(
+      scene->nodes, textures_, *phongProgram, buildLightCount(*scene),
+      [&](ShaderVariant& build, const SceneNode& node) { drawNodeWith(build, node, lightCamera, eye); });
   for (const SceneNode* node : scene->nodes) drawNode(*node, lightCamera, eye);
   FaceCulling::stop();
-}
-
-// Once the explosion has grown it covers most of the screen, and where its texels are solid the scene
-// behind it would be lit only to be painted over. So see-through nodes first lay down the depth of their
-// solid texels; what lies behind them then fails the depth test before it is lit. The depth is laid a
-// step behind the node's own, so that the node still draws there under the usual test, and so does
-// anything at the very same depth drawn before it, which wins such a tie. Blending a solid texel keeps
-// only its own colour: the picture stays the same. Drawn as lines, nothing hides enough to pay for it.
-void Renderer::laySolidTexelDepth(const Camera& lightCamera, const FaceCulling::Eye& eye) {
-  if (config().wireframe) return;
-  const int lightCount = static_cast<int>(std::min<size_t>(scene->lights.size(), PhongLocations::kMaxLights));
-  const auto seeThrough = [this](const SceneNode* node) { return !textures_.opaque(node->colorTexture); };
-  if (std::none_of(scene->nodes.begin(), scene->nodes.end(), seeThrough)) return;
-  if (!solidTexels_.buildsFor(*phongProgram, lightCount)) return;
-  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(1.0f, 1.0f);
-  for (const SceneNode* node : scene->nodes)
-    if (seeThrough(node)) drawNodeWith(solidTexels_, *node, lightCamera, eye);
-  glDisable(GL_POLYGON_OFFSET_FILL);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 void Renderer::drawNode(const SceneNode& node, const Camera& lightCamera, const FaceCulling::Eye& eye) {
@@ -100,8 +86,7 @@ void Renderer::drawNodeWith(ShaderVariant& variant, const SceneNode& node, const
                             const FaceCulling::Eye& eye) {
   const std::vector<Light*>& lights = scene->lights;
   const Camera& viewer = *scene->camera;
-  const int lightCount = static_cast<int>(std::min<size_t>(lights.size(), PhongLocations::kMaxLights));
-  const GLuint program = variant.programFor(*phongProgram, lightCount);
+  const GLuint program = variant.programFor(*phongProgram, buildLightCount(*scene));
   PhongLocations& at = program == phongProgram->program ? phong_ : variant.locations;
   at.find(program, lights.size());
   glUseProgram(program);

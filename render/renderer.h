@@ -12,6 +12,7 @@
 #include "render/resolution_scale.h"
 #include "render/shader_variant.h"
 #include "render/shadow_pass.h"
+#include "render/solid_texel_depth.h"
 #include "render/texture_facts.h"
 #include "render/upscale.h"
 #include "render/view_culling.h"
@@ -70,7 +71,7 @@ struct Renderer {
   const ShaderVariant& litVariant() const { return lit_; }
   const ShaderVariant& selfLitVariant() const { return selfLit_; }
   const ShaderVariant& unbumpedVariant() const { return unbumped_; }
-  const ShaderVariant& solidTexelsVariant() const { return solidTexels_; }
+  const ShaderVariant& solidTexelsVariant() const { return solidTexels_.build; }
   const PostChain& postChain() const { return postChain_; }
   const Upscale& upscale() const { return upscale_; }
 
@@ -90,7 +91,6 @@ struct Renderer {
 
   // The frame.
   void scenePass(const Camera& lightCamera, GLuint target);
-  void laySolidTexelDepth(const Camera& lightCamera, const FaceCulling::Eye& eye);
   void drawNode(const SceneNode& node, const Camera& lightCamera, const FaceCulling::Eye& eye);
   void drawNodeWith(ShaderVariant& variant, const SceneNode& node, const Camera& lightCamera,
                     const FaceCulling::Eye& eye);
@@ -104,11 +104,10 @@ struct Renderer {
   ShaderVariant lit_{""};               // for lit nodes with a bump map
   ShaderVariant selfLit_{"SELF_LIT"};   // for nodes with neither diffuse nor specular light
   ShaderVariant unbumped_{"UNBUMPED"};  // for lit nodes whose bump image is plain white
-  ShaderVariant solidTexels_{
-      "SOLID_TEXELS_ONLY"};  // depth of the texels see-through nodes let nothing through
   TextureFacts textures_;
   ViewCulling culling_;
   FaceCulling faceCulling_;
+  SolidTexelDepth solidTexels_;
   ShadowPass shadowPass_;
   PostChain postChain_;
   Upscale upscale_;
