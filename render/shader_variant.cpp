@@ -42,12 +42,12 @@ void copyAttributeLocations(GLuint from, GLuint to) {
 
 }  // namespace
 
-GLuint buildShaderVariant(GLuint baseProgram, GLuint vertexShader, GLuint fragmentShader,
+GLuint buildShaderVariant(GLuint baseProgram, GLuint vertexShader, const std::string& fragmentSource,
                           const std::vector<std::string>& macros) {
   GLint linked = GL_FALSE;
   glGetProgramiv(baseProgram, GL_LINK_STATUS, &linked);
   if (linked != GL_TRUE) return 0;
-  const GLuint fragment = compiledShader(GL_FRAGMENT_SHADER, withMacros(sourceOf(fragmentShader), macros));
+  const GLuint fragment = compiledShader(GL_FRAGMENT_SHADER, withMacros(fragmentSource, macros));
   if (fragment == 0) return 0;
   const GLuint program = glCreateProgram();
   glAttachShader(program, vertexShader);
@@ -73,7 +73,7 @@ bool ShaderVariant::buildsFor(const ShaderProgram& phong, int lightCount) {
   if (*macro_ && source.find(macro_) == std::string::npos) return false;
   std::vector<std::string> macros{"LIGHT_COUNT " + std::to_string(lightCount)};
   if (*macro_) macros.push_back(macro_);
-  program_ = buildShaderVariant(phong.program, phong.vertexShader, phong.fragmentShader, macros);
+  program_ = buildShaderVariant(phong.program, phong.vertexShader, source, macros);
   return program_ != 0;
 }
 

@@ -17,9 +17,10 @@
 
 struct ShaderProgram;
 
-// The variant's program name, or 0 when it does not compile or link. Nothing is printed: the program it
-// derives from has already said what was wrong with its files.
-GLuint buildShaderVariant(GLuint baseProgram, GLuint vertexShader, GLuint fragmentShader,
+// The variant's program name, or 0 when it does not compile or link: `fragmentSource` (the base program's
+// fragment shader) with `macros` defined, and the base program's vertex shader. Nothing is printed: the
+// program it derives from has already said what was wrong with its files.
+GLuint buildShaderVariant(GLuint baseProgram, GLuint vertexShader, const std::string& fragmentSource,
                           const std::vector<std::string>& macros);
 
 struct ShaderVariant {

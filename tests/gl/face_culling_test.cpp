@@ -26,11 +26,12 @@
 #include "scene/scene_node.h"
 #include "support/bot_keys.h"
 #include "support/driving_bot.h"
+#include "support/game_loop.h"
 #include "support/game_tree.h"
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+using game_loop::kFrame;
 constexpr double kRaceLimit = 8 * 60;
 // A tenth of a per cent: the rims of the mudguards, seen from above, are the most seen (235 pixels).
 constexpr int kMostPixelsChanged = 800 * 600 / 1000;
@@ -38,28 +39,9 @@ constexpr int kMostPixelsChanged = 800 * 600 / 1000;
 Renderer* renderer = nullptr;
 std::vector<unsigned char>* capture = nullptr;  // set while the next swap is to be read back
 
-std::vector<unsigned char> windowNow() {
-  std::vector<unsigned char> pixels(static_cast<size_t>(3 * renderer->width * renderer->height));
-  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-  glReadBuffer(GL_BACK);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, renderer->width, renderer->height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-  return pixels;
-}
-
 void readBackBuffer() {
-  if (capture) *capture = windowNow();
+  if (capture) *capture = game_loop::backBuffer(*renderer);
   capture = nullptr;
-}
-
-PlayerVehicle& vehicle() {
-  return *static_cast<PlayerVehicle*>(renderer->scene->group("rollerman"));
-}
-
-void update() {
-  glfw2::injectTime(glfw2::injectedInput().time + kFrame);
-  renderer->scene->update(*renderer->frameClock, renderer->width, renderer->height);
-  renderer->speed = vehicle().speed;
 }
 
 // Pixels that differ between the renderer's frame and the plain one with every back drawn.
@@ -68,7 +50,7 @@ int pixelsChangedByCulling() {
   capture = &culled;
   renderer->renderFrame();
   drawPlainFrame(*renderer, Backs::drawn);
-  const std::vector<unsigned char> plain = windowNow();
+  const std::vector<unsigned char> plain = game_loop::backBuffer(*renderer);
   int changed = 0;
   for (size_t i = 0; i < plain.size(); i += 3)
     changed += plain[i] != culled[i] || plain[i + 1] != culled[i + 1] || plain[i + 2] != culled[i + 2];
@@ -85,17 +67,14 @@ class FaceCullingTest : public testing::Test {
     if (!renderer) {
       renderer = startUp();
       ASSERT_TRUE(renderer);
-      glfw2::setBeforeSwap(&readBackBuffer);
-      glfw2::injectTime(0);
-      glfw2::injectedInput().active = true;
-      startFirstRace(*renderer);
+      game_loop::startFirstRace(*renderer, &readBackBuffer);
     }
     glfw2::injectKey('R', true);
-    update();
+    game_loop::update(*renderer);
     glfw2::injectKey('R', false);
-    update();
+    game_loop::update(*renderer);
     testing::internal::GetCapturedStdout();
-    ASSERT_FALSE(renderer->frameClock->finished || vehicle().crashed) << "a new race";
+    ASSERT_FALSE(renderer->frameClock->finished || game_loop::vehicle(*renderer).crashed) << "a new race";
   }
   void TearDown() override { driving_bot::holdKeys(driving_bot::Keys{}); }
 
@@ -122,14 +101,14 @@ TEST_F(FaceCullingTest, AWholeRaceOverBothLevels) {
   const long culledBefore = renderer->faceCulling().nodesCulled;
   int frame = 0;
   testing::internal::CaptureStdout();  // the lap lines
-  for (; frame * kFrame < kRaceLimit && !clock.finished && !vehicle().crashed; ++frame) {
-    driving_bot::holdKeys(
-        bot.drive(driving_bot::View{vehicle().nodes[0]->model, static_cast<float>(kFrame)}));
-    update();
+  for (; frame * kFrame < kRaceLimit && !clock.finished && !game_loop::vehicle(*renderer).crashed; ++frame) {
+    driving_bot::holdKeys(bot.drive(
+        driving_bot::View{game_loop::vehicle(*renderer).nodes[0]->model, static_cast<float>(kFrame)}));
+    game_loop::update(*renderer);
     expectHardlyAPixel(frame, 40, "racing");
   }
   testing::internal::GetCapturedStdout();
-  ASSERT_TRUE(clock.finished && !vehicle().crashed) << "the bot should finish the race";
+  ASSERT_TRUE(clock.finished && !game_loop::vehicle(*renderer).crashed) << "the bot should finish the race";
   EXPECT_GT(bot.flipsDone(), 0) << "the race goes over both levels";
   report("race");
   EXPECT_GT(renderer->faceCulling().nodesCulled - culledBefore, 5L * frames_) << "floors and models culled";
@@ -138,16 +117,16 @@ TEST_F(FaceCullingTest, AWholeRaceOverBothLevels) {
 TEST_F(FaceCullingTest, IntoTheFirstObstacleAndThroughTheExplosion) {
   glfw2::injectKey('W', true);
   int frame = 0;
-  while (!vehicle().crashed && frame < 60 * 60) {
-    update();
+  while (!game_loop::vehicle(*renderer).crashed && frame < 60 * 60) {
+    game_loop::update(*renderer);
     expectHardlyAPixel(frame++, 30, "driving straight on");
   }
   glfw2::injectKey('W', false);
-  ASSERT_TRUE(vehicle().crashed) << "straight on from the start runs into an obstacle";
+  ASSERT_TRUE(game_loop::vehicle(*renderer).crashed) << "straight on from the start runs into an obstacle";
   const long laidBefore = renderer->solidTexelsVariant().nodesDrawn;
   const int comparedBefore = frames_;
   for (int after = 0; after < 120; ++after) {
-    update();
+    game_loop::update(*renderer);
     expectHardlyAPixel(after, 4, "exploding");
   }
   EXPECT_EQ(renderer->solidTexelsVariant().nodesDrawn - laidBefore, frames_ - comparedBefore)

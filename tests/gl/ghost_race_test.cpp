@@ -26,11 +26,12 @@
 #include "scene/scene_node.h"
 #include "support/bot_keys.h"
 #include "support/driving_bot.h"
+#include "support/game_loop.h"
 #include "support/game_tree.h"
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+using game_loop::kFrame;
 constexpr double kRaceLimit = 8 * 60;
 constexpr int kShotFrame = 180;       // race time 3 s in the second race
 constexpr int kSecondRaceDelay = 30;  // frames the bot waits before it drives off in the second race
@@ -39,12 +40,7 @@ Renderer* renderer = nullptr;
 std::vector<unsigned char>* capture = nullptr;  // set while the next swap is to be read back
 
 void readBackBuffer() {
-  if (!capture) return;
-  capture->assign(static_cast<size_t>(3 * renderer->width * renderer->height), 0);
-  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-  glReadBuffer(GL_BACK);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, renderer->width, renderer->height, GL_RGB, GL_UNSIGNED_BYTE, capture->data());
+  if (capture) *capture = game_loop::backBuffer(*renderer);
   capture = nullptr;
 }
 
@@ -53,17 +49,6 @@ std::vector<unsigned char> drawFrame() {
   capture = &pixels;
   renderer->renderFrame();
   return pixels;
-}
-
-PlayerVehicle& vehicle() {
-  return *static_cast<PlayerVehicle*>(renderer->scene->group("rollerman"));
-}
-
-// One pass of the main loop's update at the next clock tick.
-void update() {
-  glfw2::injectTime(glfw2::injectedInput().time + kFrame);
-  renderer->scene->update(*renderer->frameClock, renderer->width, renderer->height);
-  renderer->speed = vehicle().speed;
 }
 
 // Where a world point lands in the window, in pixels from the bottom left, as the vertex stage puts it.
@@ -104,10 +89,7 @@ TEST(GhostRaceTest, TheBotsRecordRunIsSavedAndRacedAgainstWhereItDrove) {
   testing::internal::CaptureStdout();
   renderer = startUp();
   ASSERT_TRUE(renderer);
-  glfw2::setBeforeSwap(&readBackBuffer);
-  glfw2::injectTime(0);
-  glfw2::injectedInput().active = true;
-  startFirstRace(*renderer);
+  game_loop::startFirstRace(*renderer, &readBackBuffer);
   FrameClock& clock = *renderer->frameClock;
   ASSERT_TRUE(clock.ghost) << "on by default";
   EXPECT_FALSE(clock.ghost->hasBest) << "no ghost file yet";
@@ -116,37 +98,40 @@ TEST(GhostRaceTest, TheBotsRecordRunIsSavedAndRacedAgainstWhereItDrove) {
   const std::vector<glm::vec3> line = driving_bot::readCoursePath(config().modelFolder + "course_path.txt");
   driving_bot::DrivingBot bot(line);
   std::map<float, glm::vec3> firstRun;
-  for (int frame = 0; frame * kFrame < kRaceLimit && !clock.finished && !vehicle().crashed; ++frame) {
-    driving_bot::holdKeys(
-        bot.drive(driving_bot::View{vehicle().nodes[0]->model, static_cast<float>(kFrame)}));
-    update();
-    firstRun[clock.lastTime] = glm::vec3(vehicle().nodes[1]->model[3]);
+  for (int frame = 0;
+       frame * kFrame < kRaceLimit && !clock.finished && !game_loop::vehicle(*renderer).crashed; ++frame) {
+    driving_bot::holdKeys(bot.drive(
+        driving_bot::View{game_loop::vehicle(*renderer).nodes[0]->model, static_cast<float>(kFrame)}));
+    game_loop::update(*renderer);
+    firstRun[clock.lastTime] = glm::vec3(game_loop::vehicle(*renderer).nodes[1]->model[3]);
   }
   driving_bot::holdKeys(driving_bot::Keys{});
   std::string output = testing::internal::GetCapturedStdout();
-  ASSERT_TRUE(clock.finished && !vehicle().crashed) << output;
+  ASSERT_TRUE(clock.finished && !game_loop::vehicle(*renderer).crashed) << output;
   ASSERT_NE(output.find("NEW RECORD!"), std::string::npos) << output;
 
   GhostRun saved;
   std::string reason;
   ASSERT_TRUE(readGhostFile((tree.data() / "ghost.run").c_str(), saved, reason)) << reason;
   for (size_t n = 0; n < kGhostNodes; ++n)
-    EXPECT_LT(glm::distance(saved.samples.back()[n].position, glm::vec3(vehicle().nodes[n]->model[3])), 1e-5f)
+    EXPECT_LT(glm::distance(saved.samples.back()[n].position,
+                            glm::vec3(game_loop::vehicle(*renderer).nodes[n]->model[3])),
+              1e-5f)
         << "the last pose is the scooter at the finish, node " << n;
   std::printf("first race: %.2f s, %zu samples\n", saved.totalTime, saved.samples.size());
 
   // The second race: the bot waits half a second, so the ghost drives ahead of it.
   glfw2::injectKey('R', true);
-  update();
+  game_loop::update(*renderer);
   glfw2::injectKey('R', false);
-  update();
+  game_loop::update(*renderer);
   ASSERT_FALSE(clock.finished);
   bot.restart();
   for (int frame = 0; frame < kShotFrame; ++frame) {
-    driving_bot::Keys keys =
-        bot.drive(driving_bot::View{vehicle().nodes[0]->model, static_cast<float>(kFrame)});
+    driving_bot::Keys keys = bot.drive(
+        driving_bot::View{game_loop::vehicle(*renderer).nodes[0]->model, static_cast<float>(kFrame)});
     driving_bot::holdKeys(frame < kSecondRaceDelay ? driving_bot::Keys{} : keys);
-    update();
+    game_loop::update(*renderer);
   }
   driving_bot::holdKeys(driving_bot::Keys{});
 
@@ -156,7 +141,7 @@ TEST(GhostRaceTest, TheBotsRecordRunIsSavedAndRacedAgainstWhereItDrove) {
   ASSERT_NEAR(then->first, clock.lastTime, 1e-3f);
   const glm::vec3 ghostAt = then->second;
   EXPECT_LT(glm::distance(glm::vec3(clock.ghost->models[1][3]), ghostAt), 0.05f);
-  EXPECT_GT(glm::distance(ghostAt, glm::vec3(vehicle().nodes[1]->model[3])), 3.0f);
+  EXPECT_GT(glm::distance(ghostAt, glm::vec3(game_loop::vehicle(*renderer).nodes[1]->model[3])), 3.0f);
 
   // Read back with and without the ghost, straight into the window so the glow spreads nothing.
   config().bloom = false;
