@@ -2,7 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "model_shapes.h"
+#include "assets/model_shapes.h"
 
 // All three scooter models share the node origin at the wheel axle; forward is -z, up +y. The axle
 // rides 0.33 above the driving surface, so wheels of radius 0.34 sink 0.01 into it: the floor test

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "model_shapes.h"
+#include "assets/model_shapes.h"
 
 namespace {
 

@@ -36,6 +36,9 @@ struct ModelMesh {
   void append(const ModelMesh& other, const glm::dmat4& transform);
 
   int triangleCount() const { return static_cast<int>(triangles.size()); }
+  // The text of <base>.obj, which names <base>.mtl as its material library, and of that library.
+  std::string objText(const std::string& base) const;
+  std::string mtlText() const;
   // Writes <dir><base>.obj and its companion <dir><base>.mtl; false when a file cannot be written.
   bool write(const std::string& dir, const std::string& base) const;
 

@@ -1,8 +1,9 @@
-#include "model_obstacles.h"
+#include "assets/obstacle_models.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "model_shapes.h"
+#include "assets/course_geometry.h"
+#include "assets/model_shapes.h"
 
 // Obstacles stand on the floor (y = 0) or hang from the ceiling, mirrored in height. Each keeps below
 // 2.6 units, so a scooter driving on the other surface (its rider reaches 1.15 units from the wheels'
@@ -162,7 +163,7 @@ ModelMesh ghoul(int variant) {
 
 }  // namespace
 
-bool writeObstacleModels(const CourseLayout& layout, const std::string& dir) {
+void addObstacleModels(const CourseLayout& layout, std::vector<CourseFile>& files) {
   ModelMesh barrels, stations, ghouls;
   for (const ObstaclePlacement& o : layout.obstacles) {
     glm::dmat4 where = layout.placement(o.s, o.lateral, o.ceiling, o.spin);
@@ -178,7 +179,7 @@ bool writeObstacleModels(const CourseLayout& layout, const std::string& dir) {
         break;
     }
   }
-  bool ok = barrels.write(dir, "boom");
-  ok = stations.write(dir, "babylon") && ok;
-  return ghouls.write(dir, "ghoul") && ok;
+  addModelFiles(barrels, "boom", files);
+  addModelFiles(stations, "babylon", files);
+  addModelFiles(ghouls, "ghoul", files);
 }

@@ -1,4 +1,4 @@
-#include "model_shapes.h"
+#include "assets/model_shapes.h"
 
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>

@@ -1,11 +1,12 @@
-#include "course_models.h"
+#include "assets/course_geometry.h"
 
 #include <cmath>
 #include <cstdio>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "model_mesh.h"
-#include "model_shapes.h"
+#include "assets/model_mesh.h"
+#include "assets/model_shapes.h"
+#include "assets/obstacle_models.h"
 
 namespace {
 
@@ -178,8 +179,12 @@ glm::dmat4 ceilingMirror() {
 
 }  // namespace
 
-bool writeFloorModels(const CourseLayout& layout, const std::string& dir) {
-  bool ok = true;
+void addModelFiles(const ModelMesh& mesh, const std::string& base, std::vector<CourseFile>& files) {
+  files.push_back({base + ".obj", mesh.objText(base)});
+  files.push_back({base + ".mtl", mesh.mtlText()});
+}
+
+void addFloorModels(const CourseLayout& layout, std::vector<CourseFile>& files) {
   for (const FloorKind& kind : kFloorKinds) {
     ModelMesh mesh;
     FloorMaterials mats = floorMaterials(mesh, kind.accent);
@@ -198,9 +203,8 @@ bool writeFloorModels(const CourseLayout& layout, const std::string& dir) {
       }
       addPillars(mesh, mats, layout, seg);
     }
-    ok = mesh.write(dir, kind.file) && ok;
+    addModelFiles(mesh, kind.file, files);
   }
-  return ok;
 }
 
 namespace {
@@ -238,7 +242,7 @@ void addCheckerBox(ModelMesh& mesh, int material, const glm::dvec3& centre, cons
 
 }  // namespace
 
-bool writeFinishGate(const CourseLayout& layout, const std::string& dir) {
+void addFinishGate(const CourseLayout& layout, std::vector<CourseFile>& files) {
   ModelMesh mesh;
   int checker = mesh.material("checker", glm::dvec3(1.0));
   int post = mesh.material("post", {0.95, 0.22, 0.12});
@@ -266,7 +270,7 @@ bool writeFinishGate(const CourseLayout& layout, const std::string& dir) {
     addCheckerBox(mesh, post, pose.position + side * 5.7 * pose.left + glm::dvec3(0.0, floorY + 2.05, 0.0),
                   {0.2, 2.15, 0.2}, 0.2);
   addCheckerBox(mesh, checker, pose.position + glm::dvec3(0.0, floorY + 3.85, 0.0), {5.9, 0.35, 0.12}, 0.35);
-  return mesh.write(dir, "finish");
+  addModelFiles(mesh, "finish", files);
 }
 
 namespace {
@@ -278,9 +282,8 @@ double cleanZero(double value) {
 
 }  // namespace
 
-bool writeCoursePath(const CourseLayout& layout, const std::string& dir) {
-  FILE* file = std::fopen((dir + "course_path.txt").c_str(), "wb");
-  if (!file) return false;
+std::string coursePathText(const CourseLayout& layout) {
+  std::string text;
   double total = layout.length();
   int points = static_cast<int>(std::round(total / 2.0));
   for (int i = 0; i <= points; ++i) {
@@ -288,7 +291,18 @@ bool writeCoursePath(const CourseLayout& layout, const std::string& dir) {
     CoursePose pose = layout.poseAt(s);
     glm::dvec3 at = pose.position + layout.driverLateral(s) * pose.left;
     double y = layout.driverOnCeiling(s) ? kCeilingHeight - kCourseLowering : -kCourseLowering;
-    std::fprintf(file, "%.3f %.3f %.3f\n", cleanZero(at.x), y, cleanZero(at.z));
+    char line[96];
+    std::snprintf(line, sizeof line, "%.3f %.3f %.3f\n", cleanZero(at.x), y, cleanZero(at.z));
+    text += line;
   }
-  return std::fclose(file) == 0;
+  return text;
+}
+
+std::vector<CourseFile> makeCourseFiles(const CourseLayout& layout) {
+  std::vector<CourseFile> files;
+  addFloorModels(layout, files);
+  addFinishGate(layout, files);
+  addObstacleModels(layout, files);
+  files.push_back({"course_path.txt", coursePathText(layout)});
+  return files;
 }

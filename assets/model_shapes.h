@@ -6,7 +6,7 @@
 #include <glm/glm.hpp>
 #include <vector>
 
-#include "model_mesh.h"
+#include "assets/model_mesh.h"
 
 constexpr double kPi = 3.14159265358979323846;
 

@@ -1,18 +1,17 @@
-// The race course as a chain of segments along a centre line, in model coordinates: the floor's driving
-// surface at y = 0, the ceiling's at y = kCeilingHeight (the game lowers both by 2.2). The centre line
-// starts where the start straight begins and runs in the scooter's forward direction (-z at the start);
-// arc length s measures along it. Positive lateral offsets lie to the left of the direction of travel.
+// A course plan laid out along its centre line, in model coordinates: the floor's driving surface at y = 0,
+// the ceiling's at y = kCeilingHeight (the game lowers both by 2.2). The centre line starts where the start
+// straight begins, at (0, 0, 70), and runs in the scooter's forward direction (-z at the start); arc
+// length s measures along it. Positive lateral offsets lie to the left of the direction of travel.
 #pragma once
 
 #include <glm/glm.hpp>
 #include <vector>
 
-constexpr double kTrackHalfWidth = 5.0;  // driving deck, edge to centre
+#include "assets/course_plan.h"
+
 constexpr double kCeilingHeight = 4.4;   // the flip lifts the wheels from one surface onto the other
 constexpr double kCourseLowering = 2.2;  // the game's own lowering of floor and obstacles
 constexpr double kStartZ = -2.5;         // the scooter's axle at the start, world z
-
-enum class SegmentKind { straight, smallCurve, largeCurve, transition };
 
 struct CourseSegment {
   SegmentKind kind = SegmentKind::straight;
@@ -21,6 +20,7 @@ struct CourseSegment {
   double turn = 0.0;    // curves only: +1 turns left, -1 right
   bool floor = true;    // the segment has a floor surface
   bool ceiling = true;  // the segment has a ceiling surface
+  bool flip = false;    // transitions: the reference driver changes surface here
   double start = 0.0;   // arc length at its beginning
   glm::dvec3 startPosition{0.0};
   double startHeading = 0.0;  // radians; 0 faces -z, positive turns left
@@ -34,19 +34,8 @@ struct CoursePose {
   double heading = 0.0;
 };
 
-enum class ObstacleType { barrels, station, ghoul };
-
-struct ObstaclePlacement {
-  ObstacleType type = ObstacleType::barrels;
-  double s = 0.0;
-  double lateral = 0.0;
-  bool ceiling = false;  // hangs upside down from the ceiling
-  double spin = 0.0;     // radians about the surface normal
-  int variant = 0;
-};
-
 struct CourseLayout {
-  CourseLayout();
+  explicit CourseLayout(const CoursePlan& plan);
 
   CoursePose poseAt(double s) const;  // s taken round the lap
   const CourseSegment& segmentAt(double s) const;
@@ -60,9 +49,16 @@ struct CourseLayout {
   double driverLateral(double s) const;
   // Texture v per unit of arc length: about one repeat per track width, a whole number per lap.
   double vPerUnit() const;
+  // Where the centre line ends after the last segment, and its heading there: the start again on a
+  // closed lap.
+  glm::dvec3 endPosition() const;
+  double endHeading() const;
 
   std::vector<CourseSegment> segments;
   std::vector<ObstaclePlacement> obstacles;
   double startS = 0.0;  // the scooter's axle at the start
   double gateS = 0.0;   // middle of the finish sheet
 };
+
+// Where the reference driver starts its flip into a transition: a flip covers about 36 units at full speed.
+constexpr double kFlipLead = 4.0;
