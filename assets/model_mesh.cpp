@@ -2,7 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
+#include <cstring>
+#include <unordered_map>
 
 namespace {
 
@@ -21,20 +22,48 @@ std::string triple(const glm::dvec3& v, int decimals) {
   return number(v.x, decimals) + " " + number(v.y, decimals) + " " + number(v.z, decimals);
 }
 
-// Numbers each distinct record once, in order of first use (OBJ indices are 1-based).
+// The exact bits of up to three numbers: equal values give equal text, so each is formatted only once.
+struct ValueKey {
+  double values[3] = {0.0, 0.0, 0.0};
+
+  bool operator==(const ValueKey& other) const {
+    return std::memcmp(values, other.values, sizeof values) == 0;
+  }
+};
+
+struct ValueKeyHash {
+  size_t operator()(const ValueKey& key) const {
+    uint64_t bits[3];
+    std::memcpy(bits, key.values, sizeof bits);
+    return std::hash<uint64_t>()(bits[0] * 0x9E3779B97F4A7C15ull ^ bits[1] * 0xC2B2AE3D27D4EB4Full ^ bits[2]);
+  }
+};
+
+// Numbers each distinct record once, in order of first use (OBJ indices are 1-based). Different values
+// may print alike: the text decides.
 struct RecordTable {
-  std::map<std::string, int> index;
+  std::unordered_map<std::string, int> index;
+  std::unordered_map<ValueKey, int, ValueKeyHash> byValue;
   std::string text;
 
-  int add(const char* keyword, const std::string& record) {
+  template <typename Format>
+  int add(const char* keyword, const ValueKey& value, Format format) {
+    auto known = byValue.find(value);
+    if (known != byValue.end()) return known->second;
+    std::string record = format();
     auto found = index.find(record);
-    if (found != index.end()) return found->second;
-    int next = static_cast<int>(index.size()) + 1;
-    index.emplace(record, next);
-    text += keyword;
-    text += record;
-    text += '\n';
-    return next;
+    int at = 0;
+    if (found != index.end()) {
+      at = found->second;
+    } else {
+      at = static_cast<int>(index.size()) + 1;
+      index.emplace(record, at);
+      text += keyword;
+      text += record;
+      text += '\n';
+    }
+    byValue.emplace(value, at);
+    return at;
   }
 };
 
@@ -93,9 +122,12 @@ std::string ModelMesh::objText(const std::string& base) const {
       used = true;
       faces += "f";
       for (const ModelVertex& v : t.corners) {
-        int p = positions.add("v ", triple(v.position, 5));
-        int u = uvs.add("vt ", number(v.uv.x, 5) + " " + number(v.uv.y, 5));
-        int n = normals.add("vn ", triple(v.normal, 4));
+        int p = positions.add("v ", {{v.position.x, v.position.y, v.position.z}},
+                              [&] { return triple(v.position, 5); });
+        int u = uvs.add("vt ", {{v.uv.x, v.uv.y, 0.0}},
+                        [&] { return number(v.uv.x, 5) + " " + number(v.uv.y, 5); });
+        int n =
+            normals.add("vn ", {{v.normal.x, v.normal.y, v.normal.z}}, [&] { return triple(v.normal, 4); });
         faces += " " + std::to_string(p) + "/" + std::to_string(u) + "/" + std::to_string(n);
       }
       faces += "\n";
