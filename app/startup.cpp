@@ -31,7 +31,7 @@ void keepFrameBuffersMapped() {
 // The ghost borrows the look of the scooter's wheels, body and rider and is placed by the frame update.
 void showBestRunsGhost(Renderer& renderer) {
   auto* ghost = new Ghost();
-  ghost->load(kGhostPath, kRecordPath);
+  ghost->load(config().ghostPath.c_str(), config().recordPath.c_str());
   renderer.frameClock->ghost = ghost;
   const Group* scooter = renderer.scene->group("rollerman");
   for (int n = 0; n < kGhostNodes; ++n)

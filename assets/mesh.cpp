@@ -363,8 +363,10 @@ void allocateVertices(Mesh& mesh) {
 }  // namespace
 
 Mesh::Mesh(const std::string& name, bool withCollision, bool withRandomColours)
-    : collision(withCollision), randomColours(withRandomColours) {
-  folder = config().modelFolder;
+    : Mesh(config().modelFolder, name, withCollision, withRandomColours) {}
+
+Mesh::Mesh(const std::string& fromFolder, const std::string& name, bool withCollision, bool withRandomColours)
+    : folder(fromFolder), collision(withCollision), randomColours(withRandomColours) {
   const std::string path = folder + name;
   countStatements(*this, path);
   allocateVertices(*this);

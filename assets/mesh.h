@@ -11,6 +11,8 @@
 struct Mesh {
   // Loads modelFolder + name (plain concatenation). Problems are printed; the mesh keeps what it could read.
   Mesh(const std::string& name, bool collision, bool randomColours);
+  // Loads folder + name instead.
+  Mesh(const std::string& folder, const std::string& name, bool collision, bool randomColours);
 
   CollisionModel3D* collisionModel = nullptr;           // null when loaded without collision
   std::vector<float> positions;                         // 4 per vertex, w = 1

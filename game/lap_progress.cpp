@@ -1,58 +1,62 @@
 #include "game/lap_progress.h"
 
 #include <cmath>
-#include <limits>
 
-#include "assets/mesh.h"
-#include "scene/group.h"
-#include "scene/scene_node.h"
+#include "assets/course_layout.h"
 
 namespace {
 
-constexpr float kHalfTurn = 3.14159265f;
-constexpr float kFullTurn = 2 * kHalfTurn;
-// Closer to the middle than this, the bearing says nothing; no course passes there.
-constexpr float kNearMiddle = 1e-3f;
+constexpr double kLineSpacing = 1.0;  // world units between the line's points
 
 }  // namespace
 
-void LapProgress::startAt(const glm::vec2& floorMiddle, const glm::vec3& position) {
-  middle = floorMiddle;
+void LapProgress::startAt(const glm::vec3& position) {
+  if (line.empty()) line = centreLineOf(CourseLayout(classicCoursePlan()));
   started = true;
   restart(position);
 }
 
 void LapProgress::restart(const glm::vec3& position) {
-  glm::vec2 offset = glm::vec2(position.x, position.z) - middle;
-  bearing = std::atan2(offset.y, offset.x);
-  turned = 0;
+  at = along(position);
+  driven = 0;
 }
 
 void LapProgress::follow(const glm::vec3& position) {
-  glm::vec2 offset = glm::vec2(position.x, position.z) - middle;
-  if (glm::length(offset) < kNearMiddle) return;
-  // Angles grow from +x towards +z: clockwise seen from above, as the course runs. A frame never moves
-  // the scooter half way round, so the shorter way between two bearings is the way it went.
-  float now = std::atan2(offset.y, offset.x);
-  turned += std::remainder(now - bearing, kFullTurn);
-  bearing = now;
+  // A frame never moves the scooter half a lap, so the shorter way between two points is the way it went.
+  float now = along(position);
+  driven += std::remainder(now - at, lapLength());
+  at = now;
 }
 
 bool LapProgress::lapDriven() const {
-  return turned > kHalfTurn;
+  return driven > 0.5f * lapLength();
 }
 
-glm::vec2 floorMiddle(const Group& floor) {
-  glm::vec2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
-  for (const SceneNode* node : floor.nodes) {
-    if (!node->mesh) continue;
-    const std::vector<float>& positions = node->mesh->positions;
-    for (size_t i = 0; i + 3 < positions.size(); i += 4) {
-      glm::vec4 p = node->model * glm::vec4(positions[i], positions[i + 1], positions[i + 2], 1.0f);
-      low = glm::min(low, glm::vec2(p.x, p.z));
-      high = glm::max(high, glm::vec2(p.x, p.z));
+float LapProgress::lapLength() const {
+  return static_cast<float>(line.size() * kLineSpacing);
+}
+
+float LapProgress::along(const glm::vec3& position) const {
+  const glm::vec2 p(position.x, position.z);
+  size_t nearest = 0;
+  float best = 1e30f;
+  for (size_t i = 0; i < line.size(); ++i) {
+    glm::vec2 d = line[i] - p;
+    float squared = glm::dot(d, d);
+    if (squared < best) {
+      best = squared;
+      nearest = i;
     }
   }
-  if (low.x > high.x) return glm::vec2(0.0f);  // no floor at all
-  return (low + high) * 0.5f;
+  return static_cast<float>(nearest * kLineSpacing);
+}
+
+std::vector<glm::vec2> centreLineOf(const CourseLayout& layout) {
+  const int count = static_cast<int>(std::round(layout.length() / kLineSpacing));
+  std::vector<glm::vec2> points;
+  for (int i = 0; i < count; ++i) {
+    glm::dvec3 p = layout.poseAt(layout.length() * i / count).position;
+    points.emplace_back(static_cast<float>(p.x), static_cast<float>(p.z));
+  }
+  return points;
 }

@@ -9,6 +9,7 @@
 #include "game/ghost_file.h"
 #include "game/player_vehicle.h"
 #include "game/record_file.h"
+#include "platform/config.h"
 #include "platform/glfw2/glfw2.h"
 #include "scene/camera.h"
 #include "scene/scene.h"
@@ -46,7 +47,7 @@ void followLap(LapProgress& lap, const PlayerVehicle& vehicle) {
   if (lap.started)
     lap.follow(axleOf(vehicle));
   else
-    lap.startAt(vehicle.floor ? floorMiddle(*vehicle.floor) : glm::vec2(0.0f), axleOf(vehicle));
+    lap.startAt(axleOf(vehicle));
 }
 
 void printTime(const char* label, const RaceTime& time) {
@@ -56,9 +57,11 @@ void printTime(const char* label, const RaceTime& time) {
 // Compares the total time with the stored record and keeps the better one, with its ghost. False when
 // the file is missing.
 bool keepRecord(FrameClock& clock, const PlayerVehicle& vehicle, float t, const RaceTime& total) {
+  // Each course keeps its own record and ghost; the shipped course's are kRecordPath and kGhostPath.
+  const char* recordPath = config().recordPath.c_str();
   RaceTime stored;
-  if (!readRecordFile(kRecordPath, stored)) {
-    std::printf("Error opening file %s\n", kRecordPath);
+  if (!readRecordFile(recordPath, stored)) {
+    std::printf("Error opening file %s\n", recordPath);
     return false;
   }
   float old = stored.totalSeconds();
@@ -67,11 +70,11 @@ bool keepRecord(FrameClock& clock, const PlayerVehicle& vehicle, float t, const 
   if (t < old || old <= 0) {
     clock.newRecord = true;
     std::string error;
-    if (writeRecordFile(kRecordPath, total, error)) {
-      if (clock.ghost) clock.ghost->keepRun(t, vehicle, kGhostPath);
+    if (writeRecordFile(recordPath, total, error)) {
+      if (clock.ghost) clock.ghost->keepRun(t, vehicle, config().ghostPath.c_str());
       std::printf("NEW RECORD! Time has been saved to 'record.txt'");
     } else {
-      std::printf("The new record could not be saved: %s is unchanged (%s)\n", kRecordPath, error.c_str());
+      std::printf("The new record could not be saved: %s is unchanged (%s)\n", recordPath, error.c_str());
     }
   }
   return true;
@@ -134,6 +137,6 @@ void startNewRace(FrameClock& clock, Scene& scene) {
   clock.laps = 0;
   clock.lastTime = 0;
   clock.lapSignTimer = 0;
-  clock.lapProgress = LapProgress{};
+  clock.lapProgress.started = false;  // the course's line stays
   if (clock.ghost) clock.ghost->restart();
 }

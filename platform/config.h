@@ -3,7 +3,11 @@
 // lowest floor, so that every layer that reads a switch includes downwards.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+// Which course is raced.
+enum class CourseChoice { classic, seeded, daily };
 
 // How the 3D picture is sized against the window.
 enum class ResolutionMode { full, fixed, automatic };
@@ -25,6 +29,15 @@ struct Config {
   float resolutionScale = 1.0f;  // fixed mode: fraction of the window's width and height
   float targetFps = 60.0f;       // automatic mode
   bool ghost = true;             // "ghost": beyond the classic keys; 0 hides the best run's ghost
+  // "course": beyond the classic keys. The shipped course, a course made from a seed, or the day's course.
+  CourseChoice course = CourseChoice::classic;
+  uint32_t courseSeed = 0;  // seeded courses
+
+  // Where the course being raced keeps its files, set at start-up from "course": its own models (floor,
+  // obstacles, gate), its record and its ghost. The shipped course's models come from "mp".
+  std::string courseFolder;  // empty: the model folder
+  std::string recordPath = "../Harrowquill2/record.txt";
+  std::string ghostPath = "../Harrowquill2/ghost.run";
 
   // Not read from the file.
   bool shadowSwitch = true;

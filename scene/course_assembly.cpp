@@ -11,6 +11,7 @@
 #include "assets/shader_program.h"
 #include "assets/texture.h"
 #include "game/player_vehicle.h"
+#include "platform/config.h"
 #include "scene/camera.h"
 #include "scene/light.h"
 #include "scene/scene.h"
@@ -98,6 +99,13 @@ SceneNode* makeNode(const char* file, bool collision, bool randomColours, GLuint
   return makeNode(new Mesh(file, collision, randomColours), colorTexture, bumpTexture, material);
 }
 
+// The floor, the obstacles and the gate come from the course's own folder.
+SceneNode* makeCourseNode(const char* file, GLuint colorTexture, GLuint bumpTexture) {
+  const Config& cfg = config();
+  const std::string& folder = cfg.courseFolder.empty() ? cfg.modelFolder : cfg.courseFolder;
+  return makeNode(new Mesh(folder, file, true, false), colorTexture, bumpTexture);
+}
+
 void keepInitialPlacement(SceneNode* node) {
   node->initialModel = new Matrix4(node->model);
 }
@@ -157,7 +165,7 @@ void addFloor(Scene& scene, const CourseTextures& t) {
       {"boden_uebergang.obj", "floor_uebergang.jpg", "floor_uebergang_n.jpg"},
   };
   for (const auto& kind : kinds)
-    scene.addNode(makeNode(kind[0], true, false, t.image(kind[1]), t.image(kind[2])), "floor");
+    scene.addNode(makeCourseNode(kind[0], t.image(kind[1]), t.image(kind[2])), "floor");
   scene.group("floor")->translate(0, -2.2f, 0);
 }
 
@@ -169,7 +177,7 @@ void addObstacles(Scene& scene, const CourseTextures& t) {
       {"ghoul.obj", "ghoul_map_jpg.jpg", nullptr},
   };
   for (const auto& o : obstacles) {
-    SceneNode* node = makeNode(o[0], true, false, t.image(o[1]), o[2] ? t.image(o[2]) : t.white);
+    SceneNode* node = makeCourseNode(o[0], t.image(o[1]), o[2] ? t.image(o[2]) : t.white);
     node->translate(0, -2.2f, 0);
     scene.addNode(node, "obstacle");
   }
@@ -177,7 +185,7 @@ void addObstacles(Scene& scene, const CourseTextures& t) {
 
 // Nodes 20-21: the finish gate and the explosion sprite.
 void addGateAndSprite(Scene& scene, const CourseTextures& t) {
-  SceneNode* gate = makeNode("finish.obj", true, false, t.checker, t.white);
+  SceneNode* gate = makeCourseNode("finish.obj", t.checker, t.white);
   gate->translate(0, -2.25f, 0.01f);
   gate->scale(0.999f, 1, 1);
   scene.addNode(gate, "finish");

@@ -294,21 +294,22 @@ TEST_F(DrivingBotTest, BackAndForthThroughTheGateCountsNoLapButTheLapsAfterItDo)
   EXPECT_EQ(readFile(tree.recordPath()), total);
 }
 
-// The lap count follows the scooter's bearing from the middle of the floor: the shipped course must go
-// once round that middle, and keep well away from it.
-TEST_F(DrivingBotTest, TheCourseGoesOnceRoundTheMiddleOfItsFloor) {
+// The lap count measures along the course's centre line: the driver's line of the shipped course, followed
+// once round, must count as one lap, never nearer the finish than where it is, and stay on the deck.
+TEST_F(DrivingBotTest, TheDriversLineCountsAsOneLapAlongTheCentreLine) {
   std::vector<glm::vec3> line = driving_bot::readCoursePath(shipped("models") + "course_path.txt");
   ASSERT_GT(line.size(), 900u);
   LapProgress lap;
-  lap.startAt(floorMiddle(*world().vehicle->floor), line[0]);
-  float nearest = 1e30f;
+  lap.startAt(line[0]);
+  float farthest = 0.0f;
   for (size_t i = 1; i <= line.size(); ++i) {
     const glm::vec3& p = line[i % line.size()];
     lap.follow(p);
-    nearest = std::min(nearest, glm::distance(glm::vec2(p.x, p.z), lap.middle));
+    const glm::vec2& nearest = lap.line[static_cast<size_t>(lap.along(p))];
+    farthest = std::max(farthest, glm::distance(glm::vec2(p.x, p.z), nearest));
   }
-  EXPECT_NEAR(lap.turned, 2 * M_PI, 1e-3);
-  EXPECT_GT(nearest, 50.0f) << "middle at (" << lap.middle.x << ", " << lap.middle.y << ")";
+  EXPECT_NEAR(lap.driven, lap.lapLength(), 1.0f);
+  EXPECT_LT(farthest, 5.0f) << "the driver's line leaves the deck";
 }
 
 // The game's steps grow with the frame time: longer jumps between collision tests, coarser steering and

@@ -1,7 +1,7 @@
 // Guards the lap count against passes that no lap led to: turning round at the gate and crossing it again,
 // driving out and back the same way, or a lap driven backwards; and against real laps that go uncounted
-// because their bearing crosses the seam of atan2, because the flip lifts the scooter onto the ceiling,
-// or because an earlier shuttle left something behind.
+// because they cross the seam where the centre line begins, because the flip lifts the scooter onto the
+// ceiling, or because an earlier shuttle left something behind. The course here is a circle.
 #include "game/lap_progress.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +22,24 @@ constexpr float kCeilingY = 2.2f;
 glm::vec3 at(float degrees, float y = kFloorY) {
   return glm::vec3(kMiddle.x + kRadius * std::cos(degrees * kDegree), y,
                    kMiddle.y + kRadius * std::sin(degrees * kDegree));
+}
+
+// The course's centre line: the circle, a point every unit, the way the course runs.
+std::vector<glm::vec2> circleLine() {
+  const int count = static_cast<int>(std::round(2 * M_PI * kRadius));
+  std::vector<glm::vec2> line;
+  for (int i = 0; i < count; ++i) {
+    glm::vec3 p = at(360.0f * static_cast<float>(i) / static_cast<float>(count));
+    line.emplace_back(p.x, p.z);
+  }
+  return line;
+}
+
+LapProgress startedAt(float degrees) {
+  LapProgress lap;
+  lap.line = circleLine();
+  lap.startAt(at(degrees));
+  return lap;
 }
 
 // A drive from one bearing to the next in steps of a degree, at the given height.
@@ -59,21 +77,19 @@ TEST(LapProgressTest, OnlyAWholeLapTheWayTheCourseRunsCounts) {
   };
   for (const Drive& drive : drives) {
     SCOPED_TRACE(drive.name);
-    LapProgress lap;
-    lap.startAt(kMiddle, at(drive.from));
+    LapProgress lap = startedAt(drive.from);
     float bearing = drive.from;
     for (const Leg& leg : drive.legs) {
       float step = leg.to > bearing ? 1.0f : -1.0f;
       while (std::fabs(leg.to - bearing) >= 1.0f) lap.follow(at(bearing += step, leg.y));
       lap.follow(at(bearing = leg.to, leg.y));
     }
-    EXPECT_EQ(lap.lapDriven(), drive.lap) << "turned " << lap.turned / kDegree << " degrees";
+    EXPECT_EQ(lap.lapDriven(), drive.lap) << "drove " << lap.driven << " of " << lap.lapLength();
   }
 }
 
 TEST(LapProgressTest, ACountedPassStartsTheNextLapFromNothing) {
-  LapProgress lap;
-  lap.startAt(kMiddle, at(90));
+  LapProgress lap = startedAt(90);
   for (float b = 91; b <= 450; ++b) lap.follow(at(b));
   ASSERT_TRUE(lap.lapDriven());
   lap.restart(at(450));
