@@ -1,0 +1,131 @@
+// One race of the driving bot on a course made from a seed, in a child process of its own: the course is
+// made by the game's course store in a scratch folder tree, the scene built as the game builds it (without
+// GL), and the bot drives two laps through injected keys at a fixed frame time. The child's memory and
+// any crash stay its own; the parent gets the figures.
+#pragma once
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "game/course_store.h"
+#include "game/frame_clock.h"
+#include "game/player_vehicle.h"
+#include "platform/config.h"
+#include "platform/glfw2/glfw2.h"
+#include "scene/course_assembly.h"
+#include "scene/scene.h"
+#include "scene/scene_node.h"
+#include "support/bot_keys.h"
+#include "support/driving_bot.h"
+
+namespace course_race {
+
+struct Result {
+  bool ran = false;  // the child reported back
+  bool finished = false;
+  bool crashed = false;
+  int flips = 0;
+  long frames = 0;
+  double lapLength = 0.0;      // world units
+  double raceSeconds = 0.0;    // race clock at the finish (or when it stopped)
+  double makingSeconds = 0.0;  // generator and files
+  double buildSeconds = 0.0;   // loading the scene
+  float worstOffset = 0.0f;
+  float stoppedY = 0.0f;
+  long progress = 0;
+  double stoppedAt = 0.0;  // arc length of the lap from its start straight's beginning, where it stopped
+};
+
+constexpr double kRaceLimit = 10 * 60;  // seconds of race before giving up
+
+inline std::string shippedFolder(const char* folder) {
+  return std::string(HQ_SOURCE_DIR) + "/data/Harrowquill2/" + folder + "/";
+}
+
+// In the child: everything, in a scratch tree that is removed afterwards.
+inline Result raceHere(uint32_t seed, double frameSeconds) {
+  namespace fs = std::filesystem;
+  using Clock = std::chrono::steady_clock;
+  Result result;
+  std::string name = (fs::temp_directory_path() / "hq-course-race-XXXXXX").string();
+  fs::path root = mkdtemp(name.data());
+  fs::create_directories(root / "bin");
+  fs::create_directories(root / "Harrowquill2");
+  fs::current_path(root / "bin");
+
+  CourseStore store;
+  if (store.prepare(seed) && !store.temporary) {
+    result.makingSeconds = store.makingSeconds;
+    result.lapLength = store.length;
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    Config& cfg = config();
+    cfg.modelFolder = shippedFolder("models");
+    cfg.soundFolder = shippedFolder("sounds");
+    cfg.courseFolder = store.folder;
+    cfg.recordPath = store.folder + "record.txt";
+    cfg.ghostPath = store.folder + "ghost.run";
+    Clock::time_point buildStart = Clock::now();
+    Scene* scene = buildCourseScene(CourseTextures{}, 800, 600);
+    result.buildSeconds = std::chrono::duration<double>(Clock::now() - buildStart).count();
+    auto* vehicle = static_cast<PlayerVehicle*>(scene->group("rollerman"));
+    FrameClock clock;
+    clock.lapProgress.line = store.centreLine;
+    glfw2::injectTime(0);
+    glfw2::injectedInput().active = true;
+    driving_bot::DrivingBot bot(driving_bot::readCoursePath(store.folder + "course_path.txt"));
+    std::FILE* quiet = std::freopen("/dev/null", "w", stdout);  // the race's own lines
+    while (result.frames * frameSeconds < kRaceLimit && !clock.finished && !vehicle->crashed) {
+      driving_bot::holdKeys(
+          bot.drive(driving_bot::View{vehicle->nodes[0]->model, static_cast<float>(frameSeconds)}));
+      glfw2::injectTime(glfw2::injectedInput().time + frameSeconds);
+      scene->update(clock, 800, 600);
+      ++result.frames;
+    }
+    if (quiet) std::fflush(stdout);
+    result.ran = true;
+    result.finished = clock.finished;
+    result.crashed = vehicle->crashed;
+    result.flips = bot.flipsDone();
+    result.worstOffset = bot.worstOffset();
+    glm::vec3 axle(vehicle->nodes[0]->model[3]);
+    result.stoppedAt = clock.lapProgress.along(axle);
+    result.stoppedY = axle.y;
+    result.progress = bot.progress();
+    result.raceSeconds = glfw2::injectedInput().time;
+  }
+  std::error_code ignored;
+  fs::current_path(root.parent_path(), ignored);
+  fs::remove_all(root, ignored);
+  return result;
+}
+
+// In a child process; a child that dies reports nothing (ran stays false).
+inline Result race(uint32_t seed, double frameSeconds) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return Result{};
+  std::fflush(nullptr);
+  pid_t child = fork();
+  if (child == 0) {
+    close(pipeEnds[0]);
+    Result result = raceHere(seed, frameSeconds);
+    ssize_t written = write(pipeEnds[1], &result, sizeof result);
+    _exit(written == static_cast<ssize_t>(sizeof result) ? 0 : 1);
+  }
+  close(pipeEnds[1]);
+  Result result;
+  ssize_t got = read(pipeEnds[0], &result, sizeof result);
+  close(pipeEnds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (got != static_cast<ssize_t>(sizeof result)) return Result{};
+  return result;
+}
+
+}  // namespace course_race
