@@ -136,7 +136,8 @@ RaceResult race(driving_bot::DrivingBot& bot, double frameSeconds = kFrame, long
   while (result.frames * frameSeconds < kRaceLimit && !w.clock.finished && !w.vehicle->crashed &&
          (points < 0 || bot.progress() < points)) {
     glm::vec3 before(w.vehicle->nodes[0]->model[3]);
-    driving_bot::View view{w.vehicle->nodes[0]->model, static_cast<float>(frameSeconds)};
+    driving_bot::View view =
+        driving_bot::viewBefore(*w.vehicle, w.clock, glfw2::injectedInput().time + frameSeconds);
     driving_bot::holdKeys(bot.drive(view));
     nextFrame(frameSeconds);
     ++result.frames;
