@@ -22,18 +22,19 @@ constexpr const char* kWorkingFolderName = "bin";
 
 // The files the player (or the game on the player's behalf) writes. The game writes the record through a
 // link at its name, so none of these may ever be a link.
+enum class FirstContents { none, defaultConfig, noRecordYet };
 struct PlayerEntry {
   const char* name;
   EntryKind kind;
-  bool madeWhenMissing;
+  FirstContents made;  // what the launcher puts there when it is missing
 };
 constexpr PlayerEntry kPlayerEntries[] = {
-    {"config.cfg", EntryKind::file, true},  // from the installed default
-    {"record.txt", EntryKind::file, true},  // "0:0:0": no record yet, as the game expects
-    {"ghost.run", EntryKind::file, false},  // made by the game with a record
-    {"courses", EntryKind::folder, false},  // made by the game when it builds a course
+    {"config.cfg", EntryKind::file, FirstContents::defaultConfig},
+    {"record.txt", EntryKind::file, FirstContents::noRecordYet},
+    {"ghost.run", EntryKind::file, FirstContents::none},  // made by the game with a record
+    {"courses", EntryKind::folder, FirstContents::none},  // made by the game when it builds a course
 };
-constexpr const char* kNoRecordYet = "0:0:0\n";
+constexpr const char* kNoRecordYet = "0:0:0\n";  // the game's own "no record yet"
 
 bool isPlayerName(const std::string& name) {
   for (const PlayerEntry& entry : kPlayerEntries)
@@ -207,9 +208,9 @@ bool PlayerTree::keepPlayerFiles(const InstallPaths& install, std::string& error
       error = path + " is " + kindName(kind) + " but should be " + kindName(wanted.kind) + "; move it away";
       return false;
     }
-    if (kind != EntryKind::missing || !wanted.madeWhenMissing) continue;
+    if (kind != EntryKind::missing || wanted.made == FirstContents::none) continue;
     std::string contents = kNoRecordYet;
-    if (wanted.name == std::string("config.cfg") && !readWhole(install.defaultConfig, contents)) {
+    if (wanted.made == FirstContents::defaultConfig && !readWhole(install.defaultConfig, contents)) {
       error = "cannot read the default configuration " + install.defaultConfig;
       return false;
     }
