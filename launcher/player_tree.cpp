@@ -182,7 +182,8 @@ void PlayerTree::dropStaleLinks(const InstallPaths& install) const {
     const std::string name = entry->d_name;
     EntryKind kind = EntryKind::missing;
     std::string ignored;
-    if (!lookAt(dataFd_, name, kind, ignored) || kind != EntryKind::link) continue;
+    // A link at a player's name is no data link: keepPlayerFiles refuses it, and it stays for the player.
+    if (isPlayerName(name) || !lookAt(dataFd_, name, kind, ignored) || kind != EntryKind::link) continue;
     const std::string target = linkTarget(dataFd_, name);
     struct stat named {};
     if (target.compare(0, ours.size(), ours) == 0 && lstat(target.c_str(), &named) != 0 && errno == ENOENT)

@@ -95,7 +95,7 @@ fi
 # Links planted in the player's tree: refused, left in place, and nothing written where they point.
 for planted in "Harrowquill2/record.txt $OUTSIDE/record.txt" "Harrowquill2/config.cfg $OUTSIDE/new.cfg" \
     "Harrowquill2/ghost.run $OUTSIDE/ghost.run" "Harrowquill2/courses $OUTSIDE/folder" \
-    "Harrowquill2 $OUTSIDE/folder" "bin $OUTSIDE/folder"; do
+    "Harrowquill2 $OUTSIDE/folder" "bin $OUTSIDE/folder" "Harrowquill2/record.txt $DATA/record.txt"; do
   read -r name target <<< "$planted"
   fresh_tree
   rm -rf "${TREE:?}/$name"
