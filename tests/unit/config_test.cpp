@@ -295,9 +295,12 @@ TEST(ConfigReader, ResolutionKey) {
       {"off", "resolution auto resolution off", resolution(full, 1.0f, 60.0f), ""},
       {"fixed", "resolution 0.75", resolution(fixed, 0.75f, 60.0f), ""},
       {"fixed_floor", "resolution 0.5", resolution(fixed, 0.5f, 60.0f), ""},
+      {"fixed_lowest", "resolution 0.4", resolution(fixed, 0.4f, 60.0f), ""},
       {"fixed_one", "resolution 1", resolution(fixed, 1.0f, 60.0f), ""},
       {"auto", "resolution auto", resolution(automatic, 1.0f, 60.0f), ""},
       {"auto_target", "resolution auto 30", resolution(automatic, 1.0f, 30.0f), ""},
+      {"auto_target_lowest", "resolution auto 10", resolution(automatic, 1.0f, 10.0f), ""},
+      {"auto_target_highest", "resolution auto 240", resolution(automatic, 1.0f, 240.0f), ""},
       {"auto_target_next_line", "resolution auto\n\t 45.5\nwidth 640", with([](Expected& e) {
          e = resolution(ResolutionMode::automatic, 1.0f, 45.5f);
          e.width = 640;
