@@ -12,7 +12,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +33,26 @@ struct Call {
 
 int fixedNames = 0;                 // the next this many name suffixes are the same fixed one
 std::vector<Call>* seen = nullptr;  // where the calls are logged, when set
+
+// Logs the calls, and fixes the first `fixed` names, while it lives.
+struct Watch {
+  explicit Watch(int fixed = 0) {
+    fixedNames = fixed;
+    seen = &calls;
+  }
+  ~Watch() {
+    fixedNames = 0;
+    seen = nullptr;
+  }
+  // Where the first call of this kind on this inode stands in the log; -1 when there is none.
+  int first(Call::Kind kind, ino_t inode) const {
+    for (size_t i = 0; i < calls.size(); ++i)
+      if (calls[i].kind == kind && calls[i].inode == inode) return static_cast<int>(i);
+    return -1;
+  }
+
+  std::vector<Call> calls;
+};
 
 ino_t inodeOf(const char* path) {
   struct stat info {};
@@ -171,26 +190,24 @@ TEST(FileReplaceTest, ALinkPlantedAtTheTemporaryNameIsNotFollowed) {
     ScratchFolder folder;
     const fs::path record = folder.path() / "record.txt";
     std::ofstream(record) << "old";
-    std::vector<file_calls::Call> calls;
-    file_calls::seen = &calls;
-    file_calls::fixedNames = 1;
     std::string error;
-    ASSERT_TRUE(replaceFileContents(record.string(), "first", error)) << error;
-    file_calls::seen = nullptr;
-    const auto rename = std::find_if(calls.begin(), calls.end(), [](const file_calls::Call& call) {
-      return call.kind == file_calls::Call::kRename;
-    });
-    ASSERT_NE(rename, calls.end());
-    const fs::path temporary = rename->from;
+    fs::path temporary;
+    {
+      file_calls::Watch watch(1);
+      ASSERT_TRUE(replaceFileContents(record.string(), "first", error)) << error;
+      for (const file_calls::Call& call : watch.calls)
+        if (call.kind == file_calls::Call::kRename) temporary = call.from;
+    }
+    ASSERT_FALSE(temporary.empty()) << "replaced by a rename";
 
     fs::create_directory(folder.path() / "elsewhere");
     const fs::path victim = folder.path() / "elsewhere" / "victim.txt";
     if (!dangling) std::ofstream(victim) << "keep";
     fs::create_symlink(victim, temporary);
-    file_calls::fixedNames = 1;
-    const bool replaced = replaceFileContents(record.string(), "second", error);
-    file_calls::fixedNames = 0;
-    ASSERT_TRUE(replaced) << error;
+    {
+      file_calls::Watch watch(1);
+      ASSERT_TRUE(replaceFileContents(record.string(), "second", error)) << error;
+    }
     EXPECT_FALSE(fs::is_symlink(record));
     EXPECT_EQ(contents(record), "second");
     EXPECT_EQ(fs::exists(victim), !dangling);
@@ -219,25 +236,17 @@ TEST(FileReplaceTest, TheNewContentsReachTheDiskBeforeTheRenameAndTheRenameAfter
     ScratchFolder folder;
     const fs::path path = folder.path() / c.file;
     if (c.exists) std::ofstream(path) << "old";
-    std::vector<file_calls::Call> calls;
-    file_calls::seen = &calls;
+    file_calls::Watch watch;
     std::string error;
-    const bool replaced = replaceFileContents(path.string(), "new", error);
-    file_calls::seen = nullptr;
-    ASSERT_TRUE(replaced) << error;
+    ASSERT_TRUE(replaceFileContents(path.string(), "new", error)) << error;
     const ino_t file = identity(path).st_ino;
-    const auto first = [&](file_calls::Call::Kind kind, ino_t inode) {
-      for (size_t i = 0; i < calls.size(); ++i)
-        if (calls[i].kind == kind && calls[i].inode == inode) return static_cast<int>(i);
-      return -1;
-    };
-    const int synced = first(file_calls::Call::kSync, file);
+    const int synced = watch.first(file_calls::Call::kSync, file);
     EXPECT_GE(synced, 0) << "the file itself is synced";
     if (!c.renamed) continue;
-    const int renamed = first(file_calls::Call::kRename, file);
+    const int renamed = watch.first(file_calls::Call::kRename, file);
     ASSERT_GE(renamed, 0);
     EXPECT_LT(synced, renamed) << "synced before the rename";
-    const int folderSynced = first(file_calls::Call::kSync, identity(folder.path()).st_ino);
+    const int folderSynced = watch.first(file_calls::Call::kSync, identity(folder.path()).st_ino);
     EXPECT_GT(folderSynced, renamed) << "the folder synced after it";
   }
 }
