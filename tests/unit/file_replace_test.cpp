@@ -207,6 +207,7 @@ TEST(FileReplaceTest, ALinkPlantedAtTheTemporaryNameIsNotFollowed) {
     {
       file_calls::Watch watch(1);
       ASSERT_TRUE(replaceFileContents(record.string(), "second", error)) << error;
+      EXPECT_EQ(file_calls::fixedNames, 0) << "the planted name was tried first";
     }
     EXPECT_FALSE(fs::is_symlink(record));
     EXPECT_EQ(contents(record), "second");
