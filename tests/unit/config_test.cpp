@@ -138,6 +138,7 @@ const KeyCase kEveryKey[] = {
     {"trnsp", "0", [](const Config& c) { return !c.transparency; }},
     {"ghost", "0", [](const Config& c) { return !c.ghost; }},
     {"resolution", "0.75", [](const Config& c) { return c.resolutionScale == 0.75f; }},
+    {"vsync", "0", [](const Config& c) { return !c.vsync; }},
 };
 
 // Players write keys with whatever follows them ("widthX", "musicbox"): a token is a key when it begins
