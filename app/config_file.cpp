@@ -219,6 +219,8 @@ void readValueOfKey(const std::string& token, ConfigScanner& in, Config& cfg) {
     readSwitchOnWhenNonZero(in, cfg.ghost);
   } else if (startsWith(token, "resolution")) {
     readResolution(in, cfg);
+  } else if (startsWith(token, "vsync")) {
+    readSwitchOnWhenNonZero(in, cfg.vsync);
   }
 }
 

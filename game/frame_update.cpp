@@ -1,6 +1,7 @@
 // The per-frame game logic: driving or the free camera, the race, and the command keys.
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -19,8 +20,7 @@ using namespace glfw2;
 
 namespace {
 
-constexpr float kStepsPerSecond = 63.291f;
-constexpr float kFreeCameraMove = 0.08f;    // per frame, not scaled by time
+constexpr float kFreeCameraMove = 0.08f;    // per step of game time
 constexpr float kMouseLookDegrees = 30.0f;  // per whole window of pointer offset
 constexpr float kMusicVolume = 0.4f;
 
@@ -51,14 +51,13 @@ void driveWithKeys(PlayerVehicle& vehicle) {
   if (held(key::space)) vehicle.startFlip();
 }
 
-// False when the record file was missing at the finish: the rest of the frame's update is skipped.
-bool drivingStep(Scene& scene, FrameClock& clock) {
-  clock.vehicle = static_cast<PlayerVehicle*>(scene.group("rollerman"));
+// One fixed step of the world. The keys hold as they were read for the frame. False when the record file
+// was missing at the finish: the rest of the frame's update is skipped.
+bool simulateStep(Scene& scene, FrameClock& clock) {
   PlayerVehicle& vehicle = *clock.vehicle;
-  const float standingSince = clock.lastTime;  // the scooter stands where that frame's update left it
-  clock.lastTime = static_cast<float>(glfwGetTime());
-  vehicle.step = clock.frameTime * kStepsPerSecond;
-  if (clock.ghost) clock.ghost->showAt(clock.lastTime);
+  const float stepStart = clock.raceTime();
+  ++clock.raceSteps;
+  vehicle.step = 1.0f;
   if (vehicle.crashed) {
     if (!clock.finished)
       vehicle.growExplosion();
@@ -70,7 +69,8 @@ bool drivingStep(Scene& scene, FrameClock& clock) {
     showFinishedRace(clock, scene);
     return true;
   }
-  if (clock.ghost) clock.ghost->recordFrame(standingSince, vehicle);
+  if (clock.ghost) clock.ghost->recordFrame(stepStart, vehicle);
+  vehicle.raceClock = clock.raceTime();
   driveWithKeys(vehicle);
   vehicle.update();
   if (!checkFinish(clock, scene)) return false;
@@ -78,12 +78,29 @@ bool drivingStep(Scene& scene, FrameClock& clock) {
   return true;
 }
 
-// W A S D move along the camera's own axes; the view turns towards the mouse pointer.
-void freeCameraStep(Camera& camera, int width, int height) {
-  if (held('A')) camera.translate(-kFreeCameraMove, 0, 0);
-  if (held('D')) camera.translate(kFreeCameraMove, 0, 0);
-  if (held('W')) camera.translate(0, 0, -kFreeCameraMove);
-  if (held('S')) camera.translate(0, 0, kFreeCameraMove);
+// The frame's time becomes whole steps; the rest waits for the next frame, and the frame is drawn that
+// far between the last two steps.
+bool drivingFrame(Scene& scene, FrameClock& clock) {
+  clock.vehicle = static_cast<PlayerVehicle*>(scene.group("rollerman"));
+  for (int steps = clock.takeSteps(clock.frameTime); steps > 0; --steps) {
+    scene.between.keepPrevious(scene);
+    if (!simulateStep(scene, clock)) return false;
+  }
+  scene.between.fraction = clock.pendingTime / kStepSeconds;
+  // The ghost is placed at the race time the scooter is drawn at.
+  const float drawnSteps = static_cast<float>(clock.raceSteps) - 1.0f + scene.between.fraction;
+  if (clock.ghost) clock.ghost->showAt(std::max(drawnSteps, 0.0f) / kStepsPerSecond);
+  return true;
+}
+
+// W A S D move along the camera's own axes, as fast at any frame rate; the view turns towards the mouse
+// pointer.
+void freeCameraStep(Camera& camera, float frameTime, int width, int height) {
+  const float move = kFreeCameraMove * std::max(frameTime, 0.0f) * kStepsPerSecond;
+  if (held('A')) camera.translate(-move, 0, 0);
+  if (held('D')) camera.translate(move, 0, 0);
+  if (held('W')) camera.translate(0, 0, -move);
+  if (held('S')) camera.translate(0, 0, move);
   if (!config().mouseLook) return;
   int x = 0, y = 0;
   glfwGetMousePos(&x, &y);
@@ -170,15 +187,32 @@ void commandKeys(Scene& scene, FrameClock& clock) {
 
 }  // namespace
 
+int FrameClock::takeSteps(float seconds) {
+  // The clock is read in single precision: a frame a hair short of a step, at a display as fast as the
+  // steps, still makes its step instead of none now and two next time.
+  constexpr float kHair = 2e-5f;
+  pendingTime = std::min(pendingTime + std::max(seconds, 0.0f), kMaxStepsPerFrame * kStepSeconds);
+  int steps = 0;
+  while (pendingTime >= kStepSeconds - kHair) {
+    pendingTime -= kStepSeconds;
+    ++steps;
+  }
+  return steps;
+}
+
 void Scene::update(FrameClock& clock, int width, int height) {
   Config& cfg = config();
-  clock.frameTime = static_cast<float>(glfwGetTime()) - clock.lastTime;
+  const float now = static_cast<float>(glfwGetTime());
+  clock.frameTime = now - clock.lastTime;
+  // Taken in free-camera frames too, so that the free camera moves by the frame's own time.
+  clock.lastTime = now;
   if (held(key::esc)) cfg.mouseLook = false;
   if (glfwGetMouseButton(mouse::left) == action::press) cfg.mouseLook = true;
   if (cfg.freeCamera) {
-    freeCameraStep(*camera, width, height);
+    freeCameraStep(*camera, clock.frameTime, width, height);
+    between.settle(*this);
   } else {
-    if (!drivingStep(*this, clock)) return;
+    if (!drivingFrame(*this, clock)) return;
     if (released(clock, kKeyR, 'R')) startNewRace(clock, *this);
   }
   commandKeys(*this, clock);

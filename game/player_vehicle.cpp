@@ -6,7 +6,6 @@
 #include "audio/sound.h"
 #include "audio/sound_engine.h"
 #include "platform/config.h"
-#include "platform/glfw2/glfw2.h"
 #include "scene/camera.h"
 #include "scene/light.h"
 #include "scene/scene_node.h"
@@ -269,8 +268,8 @@ void PlayerVehicle::roll(float angle) {
 }
 
 void PlayerVehicle::turnNumberWheels() {
-  // The clock is read as a float, as the finish line reads it, and split in double like the printed time.
-  const double t = static_cast<float>(glfw2::glfwGetTime());
+  // Split in double, like the printed time.
+  const double t = raceClock;
   timeDigits = {static_cast<int>(t * 100) % 10, static_cast<int>(t * 10) % 10,
                 static_cast<int>(t) % 10,       static_cast<int>(t / 10) % 6,
                 static_cast<int>(t / 60) % 10,  static_cast<int>(t / 60 / 10) % 10};
@@ -316,7 +315,7 @@ void PlayerVehicle::placeLights() {
 }
 
 void PlayerVehicle::reset() {
-  speed = heading = cameraYaw = spinStep = spinAngle = lean = explosionGrowth = step = 0;
+  speed = heading = cameraYaw = spinStep = spinAngle = lean = explosionGrowth = step = raceClock = 0;
   flipProgress = 0;
   flipping = upsideDown = crashed = falling = exploding = false;
   timeDigits = {};

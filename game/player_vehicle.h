@@ -32,9 +32,9 @@ struct PlayerVehicle : Group {
   void steerLeft();
   void steerRight();
   void startFlip();
-  // One race frame: camera follow, motion, crashes, falling and landing, the flip, number wheels, lights.
+  // One race step: camera follow, motion, crashes, falling and landing, the flip, number wheels, lights.
   void update();
-  // One frame of the explosion sprite's growth after an obstacle hit.
+  // One step of the explosion sprite's growth after an obstacle hit.
   void growExplosion();
   // Back to the start of a race.
   void reset();
@@ -47,16 +47,17 @@ struct PlayerVehicle : Group {
   Light* headLight = nullptr;    // the scene's second light
   Group* obstacles = nullptr;    // the group "obstacle"
   Group* floor = nullptr;        // the group "floor"
-  float step = 0.0f;             // frame duration in seconds x 63.291: 1 at about 63 frames per second
+  float step = 0.0f;             // the step factor: 1 for each fixed step of 1/63.291 s of game time
+  float raceClock = 0.0f;        // race time in seconds at the end of this step, for the number wheels
   float speed = 0.0f;            // world units per step
   float cameraYaw = 0.0f;        // degrees
   float heading = 0.0f;          // degrees, positive turns left
-  float spinStep = 0.0f;         // degrees of wheel turn per frame
+  float spinStep = 0.0f;         // degrees of wheel turn per step
   float spinAngle = 0.0f;        // degrees, in [0, 360)
   float lean = 0.0f;             // degrees, positive while steering left
   float explosionGrowth = 0.0f;
   int flipProgress = 0;  // degrees
-  int flipStep = 5;      // degrees per frame
+  int flipStep = 5;      // degrees per step
   bool flipping = false;
   bool upsideDown = false;
   bool crashed = false;

@@ -90,7 +90,7 @@ bool checkFinish(FrameClock& clock, Scene& scene) {
   Group* gate = scene.group("finish");
   if (!gate || !gate->collidesWith(&vehicle)) return true;
   clock.lapProgress.restart(axleOf(vehicle));
-  float t = static_cast<float>(glfw2::glfwGetTime());
+  const float t = clock.raceTime();
   RaceTime time = splitRaceTime(t);
   if (clock.laps < 1) {
     printTime("Lap Time: ", time);
@@ -109,7 +109,7 @@ bool checkFinish(FrameClock& clock, Scene& scene) {
 void placeSigns(FrameClock& clock, Scene& scene) {
   placeSign(lapSign(scene), *scene.camera, clock.lapSignShown);
   if (clock.lapSignShown) {
-    clock.lapSignTimer += clock.frameTime;
+    clock.lapSignTimer += kStepSeconds;
     if (clock.lapSignTimer > kLapSignSeconds) {
       clock.lapSignShown = false;
       clock.lapSignTimer = 0;
@@ -137,6 +137,9 @@ void startNewRace(FrameClock& clock, Scene& scene) {
   clock.laps = 0;
   clock.lastTime = 0;
   clock.lapSignTimer = 0;
+  clock.pendingTime = 0;
+  clock.raceSteps = 0;
   clock.lapProgress.started = false;  // the course's line stays
   if (clock.ghost) clock.ghost->restart();
+  scene.between.settle(scene);
 }

@@ -29,6 +29,7 @@ struct Config {
   float resolutionScale = 1.0f;  // fixed mode: fraction of the window's width and height
   float targetFps = 60.0f;       // automatic mode
   bool ghost = true;             // "ghost": beyond the classic keys; 0 hides the best run's ghost
+  bool vsync = true;             // "vsync": beyond the classic keys; 0 lets frames swap without waiting
   // "course": beyond the classic keys. The shipped course, a course made from a seed, or the day's course.
   CourseChoice course = CourseChoice::classic;
   uint32_t courseSeed = 0;  // seeded courses

@@ -44,6 +44,7 @@ void Renderer::renderFrame() {
   glViewport(0, 0, pictureWidth_, pictureHeight_);
   Matrix4 lightProjection, lightMatrix;
   Camera light = lightCamera(lightProjection, lightMatrix, width, height);
+  if (scene) scene->between.show(*scene);
 
   if (cfg.shadowSwitch) {
     if (!shadowPass_.built()) shadowPass_.create(glGetAttribLocation(phongProgram->program, "in_position"));
@@ -55,6 +56,7 @@ void Renderer::renderFrame() {
   if (cfg.bloom) postChain_.draw(sceneColorTex, speed, scaled ? finishedFbo_ : 0);
   if (scaled)
     upscale_.draw(cfg.bloom ? finishedFbo_ : sceneFbo, pictureWidth_, pictureHeight_, width, height);
+  if (scene) scene->between.hide(*scene);
   glfw2::glfwSwapBuffers();
 }
 

@@ -93,6 +93,9 @@ bool Renderer::openWindow() {
     std::printf("Could not open a %d x %d window with an OpenGL 3.2 core context\n", width, height);
     return false;
   }
+  // The world moves by the clock, not by the frame: frames that no display shows would only burn power
+  // and tear the picture.
+  glfw2::glfwSwapInterval(config().vsync ? 1 : 0);
   return true;
 }
 

@@ -217,6 +217,15 @@ void addIndices(const std::vector<uint32_t>& indices) {
                indices.data(), GL_STATIC_DRAW);
 }
 
+// Between two steps the wheels may spin by more than a whole turn and a number wheel by several digits:
+// they are drawn riding on the body and the rider, at their last step's turn.
+void carrySpinningParts(Scene& scene, const PlayerVehicle& vehicle) {
+  const SceneNode* body = vehicle.nodes[1];
+  const SceneNode* rider = vehicle.nodes[2];
+  scene.between.carry(vehicle.nodes[0], body);
+  for (size_t wheel = 4; wheel < 10; ++wheel) scene.between.carry(vehicle.nodes[wheel], rider);
+}
+
 }  // namespace
 
 void createVertexArrays(const Scene& scene, const ShaderProgram& phong) {
@@ -262,6 +271,7 @@ Scene* buildCourseScene(const CourseTextures& textures, int windowWidth, int win
   vehicle->obstacles = scene->group("obstacle");
   vehicle->floor = scene->group("floor");
   addGateAndSprite(*scene, textures);
+  carrySpinningParts(*scene, *vehicle);
   return scene;
 }
 

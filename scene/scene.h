@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "scene/step_blend.h"
+
 struct Camera;
 struct FrameClock;
 struct Group;
@@ -26,4 +28,5 @@ struct Scene {
   std::vector<SceneNode*> nodes;
   std::map<std::string, Group*> groups;  // owned
   std::vector<Light*> lights;            // not owned; the renderer reads them by position
+  StepBlend between;                     // what a frame draws between the last two steps
 };

@@ -14,6 +14,7 @@ struct WindowState {
   int versionMinor = 0;
   int profile = 0;
   bool forwardCompat = false;
+  int swapInterval = -1;
 };
 
 WindowState& state() {
@@ -128,6 +129,16 @@ int glfwGetWindowParam(int param) {
   const WindowState& s = state();
   if (param == param::opened) return s.window && !::glfwWindowShouldClose(s.window) ? 1 : 0;
   return 0;
+}
+
+void glfwSwapInterval(int interval) {
+  if (!state().window) return;
+  state().swapInterval = interval;
+  ::glfwSwapInterval(interval);
+}
+
+int swapInterval() {
+  return state().swapInterval;
 }
 
 void* glfwGetProcAddress(const char* procname) {

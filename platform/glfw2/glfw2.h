@@ -76,6 +76,10 @@ int glfwGetWindowParam(int param);
 void* glfwGetProcAddress(const char* procname);
 // Presents the back buffer, then processes pending window and input events.
 void glfwSwapBuffers();
+// Swaps wait for this many vertical blanks (0: never wait) of the window's context.
+void glfwSwapInterval(int interval);
+// The interval last asked for; -1 before any.
+int swapInterval();
 // Codes outside 0..key::last, and buttons outside 0..mouse::last, are never pressed.
 int glfwGetKey(int code);
 int glfwGetMouseButton(int button);

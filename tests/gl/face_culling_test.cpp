@@ -102,8 +102,7 @@ TEST_F(FaceCullingTest, AWholeRaceOverBothLevels) {
   int frame = 0;
   testing::internal::CaptureStdout();  // the lap lines
   for (; frame * kFrame < kRaceLimit && !clock.finished && !game_loop::vehicle(*renderer).crashed; ++frame) {
-    driving_bot::holdKeys(bot.drive(
-        driving_bot::View{game_loop::vehicle(*renderer).nodes[0]->model, static_cast<float>(kFrame)}));
+    driving_bot::holdKeys(bot.drive(game_loop::botView(*renderer)));
     game_loop::update(*renderer);
     expectHardlyAPixel(frame, 40, "racing");
   }

@@ -100,8 +100,7 @@ TEST(GhostRaceTest, TheBotsRecordRunIsSavedAndRacedAgainstWhereItDrove) {
   std::map<float, glm::vec3> firstRun;
   for (int frame = 0;
        frame * kFrame < kRaceLimit && !clock.finished && !game_loop::vehicle(*renderer).crashed; ++frame) {
-    driving_bot::holdKeys(bot.drive(
-        driving_bot::View{game_loop::vehicle(*renderer).nodes[0]->model, static_cast<float>(kFrame)}));
+    driving_bot::holdKeys(bot.drive(game_loop::botView(*renderer)));
     game_loop::update(*renderer);
     firstRun[clock.lastTime] = glm::vec3(game_loop::vehicle(*renderer).nodes[1]->model[3]);
   }
@@ -128,8 +127,7 @@ TEST(GhostRaceTest, TheBotsRecordRunIsSavedAndRacedAgainstWhereItDrove) {
   ASSERT_FALSE(clock.finished);
   bot.restart();
   for (int frame = 0; frame < kShotFrame; ++frame) {
-    driving_bot::Keys keys = bot.drive(
-        driving_bot::View{game_loop::vehicle(*renderer).nodes[0]->model, static_cast<float>(kFrame)});
+    driving_bot::Keys keys = bot.drive(game_loop::botView(*renderer));
     driving_bot::holdKeys(frame < kSecondRaceDelay ? driving_bot::Keys{} : keys);
     game_loop::update(*renderer);
   }

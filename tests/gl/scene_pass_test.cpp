@@ -323,22 +323,24 @@ TEST_F(ScenePassTest, UnbumpedBuildDrawsWhatTheFullProgramDraws) {
 // The backs of a closed model are left out only where the eye cannot see them. From inside a room, a
 // closed cube far from the eye on every side, only backs show: they must all be drawn; so too just outside
 // it, where the near plane cuts its wall open. From further out the backs are left out and the picture is
-// the same.
+// the same, also where the placement mirrors the room and its outward faces turn clockwise on the screen.
 TEST_F(ScenePassTest, BacksOfAClosedModelAreLeftOutOnlyFromOutside) {
   const struct {
     const char* where;
     float roomZ;
     bool culled;
+    float mirror = 1.0f;  // -1: the room mirrored left to right
   } cases[] = {{"inside the room", 0.0f, false},
                {"just outside, the near plane cutting the wall open", -5.05f, false},
-               {"outside, the room ahead", -30.0f, true}};
+               {"outside, the room ahead", -30.0f, true},
+               {"outside, the room ahead mirrored", -30.0f, true, -1.0f}};
   for (const auto& c : cases) {
     Scene* scene = newScene();
     auto* room = new SceneNode(new Mesh("room.obj", false, false));
     room->colorTexture = world().checker;
     room->bumpTexture = world().white;
     room->translate(0, 0, c.roomZ);
-    room->scale(5, 5, 5);
+    room->scale(5 * c.mirror, 5, 5);
     scene->addNode(room, "things");
     const long culledBefore = world().renderer.faceCulling().nodesCulled;
     draw(*scene);

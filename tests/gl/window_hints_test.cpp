@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/config_file.h"
+#include "platform/config.h"
 #include "platform/glfw2/glfw2.h"
 #include "render/renderer.h"
 
@@ -78,6 +80,27 @@ TEST_F(WindowHintsTest, ProfileHintReachesGlfw3AndShapesTheContext) {
 
 TEST_F(WindowHintsTest, TheGamesWindowAsksGlfw3ForACoreProfile) {
   EXPECT_EXIT(openGameWindow(), testing::ExitedWithCode(0), "profile hint 0x32001, profile mask 1\n");
+}
+
+// The game's window waits for the display unless the configuration says otherwise: a fast graphics card
+// would otherwise draw frames no display shows.
+[[noreturn]] void openGameWindowWithVsync(const char* configText) {
+  readConfigText(config(), configText);
+  static Renderer renderer;
+  if (!renderer.init(64, 64)) std::exit(3);
+  std::fprintf(stderr, "swap interval %d\n", glfw2::swapInterval());
+  std::exit(0);
+}
+
+TEST_F(WindowHintsTest, TheGamesWindowWaitsForTheDisplayUnlessVsyncIsOff) {
+  const struct {
+    const char* config;
+    const char* expected;
+  } cases[] = {{"", "swap interval 1\n"}, {"vsync 1", "swap interval 1\n"}, {"vsync 0", "swap interval 0\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.config);
+    EXPECT_EXIT(openGameWindowWithVsync(c.config), testing::ExitedWithCode(0), c.expected);
+  }
 }
 
 }  // namespace

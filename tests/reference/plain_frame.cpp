@@ -83,6 +83,8 @@ void drawPlainFrame(Renderer& r, Backs backs) {
   const Config& cfg = config();
   Matrix4 lightProjection, lightMatrix;
   const Camera light = lightCamera(lightProjection, lightMatrix, r.width, r.height);
+  // The pose the renderer draws: between the last two steps.
+  r.scene->between.show(*r.scene);
   if (cfg.shadowSwitch) {
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, r.shadowFbo);
     glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
@@ -96,4 +98,5 @@ void drawPlainFrame(Renderer& r, Backs backs) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   for (const SceneNode* node : r.scene->nodes) drawNode(r, *node, *r.scene->camera, light, true, backs);
   if (cfg.bloom) r.postChain().draw(r.sceneColorTex, r.speed, 0);
+  r.scene->between.hide(*r.scene);
 }

@@ -1,10 +1,20 @@
-// The driving bot's keys held the way a player holds them: as injected GLFW key states for the next frame.
+// The driving bot's eyes and hands on the game: what it sees of the scooter, and its keys held the way a
+// player holds them, as injected GLFW key states for the next frame.
 #pragma once
 
+#include "game/frame_clock.h"
+#include "game/player_vehicle.h"
 #include "platform/glfw2/glfw2.h"
+#include "scene/scene_node.h"
 #include "support/driving_bot.h"
 
 namespace driving_bot {
+
+// What the driver sees before the next frame, which ends at GLFW time frameEnd.
+inline View viewBefore(const PlayerVehicle& vehicle, const FrameClock& clock, double frameEnd) {
+  return View{vehicle.nodes[0]->model, vehicle.speed,
+              clock.stepsFor(static_cast<float>(frameEnd) - clock.lastTime)};
+}
 
 inline void holdKeys(const Keys& keys) {
   glfw2::injectKey('A', keys.left);

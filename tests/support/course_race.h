@@ -82,9 +82,9 @@ inline Result raceHere(uint32_t seed, double frameSeconds) {
     driving_bot::DrivingBot bot(driving_bot::readCoursePath(store.folder + "course_path.txt"));
     std::FILE* quiet = std::freopen("/dev/null", "w", stdout);  // the race's own lines
     while (result.frames * frameSeconds < kRaceLimit && !clock.finished && !vehicle->crashed) {
-      driving_bot::holdKeys(
-          bot.drive(driving_bot::View{vehicle->nodes[0]->model, static_cast<float>(frameSeconds)}));
-      glfw2::injectTime(glfw2::injectedInput().time + frameSeconds);
+      const double frameEnd = glfw2::injectedInput().time + frameSeconds;
+      driving_bot::holdKeys(bot.drive(driving_bot::viewBefore(*vehicle, clock, frameEnd)));
+      glfw2::injectTime(frameEnd);
       scene->update(clock, 800, 600);
       ++result.frames;
     }
@@ -98,7 +98,7 @@ inline Result raceHere(uint32_t seed, double frameSeconds) {
     result.stoppedAt = clock.lapProgress.along(axle);
     result.stoppedY = axle.y;
     result.progress = bot.progress();
-    result.raceSeconds = glfw2::injectedInput().time;
+    result.raceSeconds = clock.raceTime();
   }
   std::error_code ignored;
   fs::current_path(root.parent_path(), ignored);

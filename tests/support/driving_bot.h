@@ -25,10 +25,14 @@ struct Keys {
 };
 
 // What the driver sees: the wheels' matrix (the axle is its origin, the axle's direction its x column,
-// which the wheel spin leaves alone) and the time since the previous frame.
+// which the wheel spin leaves alone) and the scooter's speed, which a player hears in the engine and sees
+// in the blur, and how many steps of the world the coming frame holds (FrameClock::stepsFor). A frame may
+// hold no step or several, so the distance covered since the last frame tells nothing of the speed; and
+// the keys it holds act on every step in it.
 struct View {
   glm::mat4 wheels = glm::mat4(1.0f);
-  float seconds = 0.0f;
+  float speed = 0.0f;  // world units per step
+  int steps = 1;
 };
 
 // The reference line: one world point every 2 units round one lap, y on the driving surface.
@@ -52,7 +56,7 @@ struct Tuning {
 
 class DrivingBot {
  public:
-  static constexpr float kStepsPerSecond = 63.291f;
+  static constexpr float kAccelerationPerStep = 0.001f;
   static constexpr float kBrakingPerStep = 0.004f;
   static constexpr float kPointSpacing = 2.0f;
   static constexpr long kLineUpPoints = 6;
@@ -67,17 +71,17 @@ class DrivingBot {
     progress_ = 0;
     flipState_ = FlipState::kDriving;
     flipsDone_ = 0;
-    hasLast_ = false;
     worstOffset_ = 0.0f;
+    pace_ = Pace{};
   }
 
   Keys drive(const View& view) {
     glm::vec3 at(view.wheels[3]);
-    measureSpeed(at, view.seconds);
+    speed_ = view.speed;
     followLine(at);
     Keys keys;
-    steer(view.wheels, at, keys);
-    keepSpeed(keys);
+    steer(view.wheels, at, view.steps, keys);
+    keepSpeed(view.steps, keys);
     flipWhereTheLineChangesSurface(at, keys);
     return keys;
   }
@@ -135,14 +139,6 @@ class DrivingBot {
 
   static glm::vec3 horizontal(glm::vec3 v) { return glm::vec3(v.x, 0.0f, v.z); }
 
-  // Speed from the distance covered since the last frame, in the game's units per step.
-  void measureSpeed(const glm::vec3& at, float seconds) {
-    if (hasLast_ && seconds > 0.0f)
-      speed_ = glm::length(horizontal(at - last_)) / (seconds * kStepsPerSecond);
-    last_ = at;
-    hasLast_ = true;
-  }
-
   // The nearest point of the line, searched a little way round the last one so that laps count on.
   void followLine(const glm::vec3& at) {
     long best = progress_;
@@ -172,7 +168,9 @@ class DrivingBot {
 
   // Upright the axle points to the driver's right; upside down it points to the world's left of the
   // direction of travel, and the A key turns the other way round seen from above.
-  void steer(const glm::mat4& wheels, const glm::vec3& at, Keys& keys) const {
+  // A frame of several steps turns by as many: the key is held when the turn a step-by-step driver
+  // would make within the frame is more than half of that.
+  void steer(const glm::mat4& wheels, const glm::vec3& at, int steps, Keys& keys) const {
     bool upsideDown = onCeiling(at.y);
     glm::vec3 axle(wheels[0]);
     glm::vec3 forward = glm::vec3(axle.z, 0.0f, -axle.x) * (upsideDown ? -1.0f : 1.0f);
@@ -188,7 +186,12 @@ class DrivingBot {
     // Positive when the target lies counter-clockwise of the heading, seen from above.
     float cross = forward.z * toTarget.x - forward.x * toTarget.z;
     float error = std::atan2(cross, glm::dot(forward, toTarget)) * 180.0f / static_cast<float>(M_PI);
-    if (std::fabs(error) < tuning_.deadBand) return;
+    const float turnPerStep = 1.0f / (speed_ + 1.0f);
+    const float wantedTurn = std::fabs(error) - tuning_.deadBand;
+    if (wantedTurn <= 0.0f) return;
+    const float frameSteps = static_cast<float>(std::max(steps, 1));
+    const float stepwiseTurn = std::min(frameSteps, std::ceil(wantedTurn / turnPerStep)) * turnPerStep;
+    if (stepwiseTurn < 0.5f * frameSteps * turnPerStep) return;
     bool counterClockwise = error > 0.0f;
     if (counterClockwise != upsideDown)
       keys.left = true;
@@ -210,13 +213,68 @@ class DrivingBot {
     return static_cast<long>(std::ceil(distance / kPointSpacing));
   }
 
-  void keepSpeed(Keys& keys) const {
-    long look = progress_ + 1;
-    float wanted = plannedSpeed(look);
-    if (speed_ < wanted)
-      keys.forward = true;
-    else if (speed_ > wanted + 0.02f)
-      keys.brake = true;
+  // The driver accelerates below the planned speed and brakes well above it, step by step. A frame's
+  // keys hold for all the steps in it, so the driver keeps, beside the scooter, the run it would make if
+  // it could change keys at every step, and takes the keys that keep the scooter nearest that run: the
+  // same ground in the same time at any frame rate. With one step a frame the two runs are one.
+  struct Pace {
+    float speed = 0.0f;     // of the step-by-step run
+    float lead = 0.0f;      // world units the step-by-step run is ahead of the scooter
+    float expected = 0.0f;  // the scooter's speed the keys taken should give
+    bool started = false;
+  };
+  static constexpr float kPaceHorizon = 8.0f;  // steps ahead that a gap in speed is weighed at
+  static constexpr float kMostLead = 1.0f;     // world units
+
+  static float accelerated(float v) { return v < 1.0f ? v + kAccelerationPerStep : v; }
+  static float steppedSpeed(float v, float wanted) {
+    if (v < wanted) return accelerated(v);
+    if (v > wanted + 0.02f) return v - kBrakingPerStep;
+    return v;
+  }
+
+  void keepSpeed(int steps, Keys& keys) {
+    // Where the keys did not act as expected (in the air, in a flip), the step-by-step run could not
+    // have either: it starts again from the scooter's speed.
+    if (!pace_.started || std::fabs(speed_ - pace_.expected) > 1e-6f) pace_.speed = speed_;
+    pace_.started = true;
+    const float wanted = plannedSpeed(progress_ + 1);
+    if (steps == 0) {  // the keys do nothing this frame: held as a step would want them
+      keys.forward = steppedSpeed(speed_, wanted) > speed_;
+      keys.brake = steppedSpeed(speed_, wanted) < speed_;
+      pace_.expected = speed_;
+      return;
+    }
+    const int n = steps;
+    float ideal = pace_.speed, idealDistance = 0.0f;
+    for (int i = 0; i < n; ++i) {
+      ideal = steppedSpeed(ideal, wanted);
+      idealDistance += ideal;
+    }
+    enum Choice { kCoast, kForward, kBrake };
+    float bestCost = 1e30f, bestLead = 0.0f, bestSpeed = speed_;
+    Choice best = kCoast;
+    for (Choice choice : {kCoast, kForward, kBrake}) {
+      float v = speed_, distance = 0.0f;
+      for (int i = 0; i < n; ++i) {
+        if (choice == kForward) v = accelerated(v);
+        if (choice == kBrake) v -= kBrakingPerStep;
+        distance += v;
+      }
+      const float lead = pace_.lead + idealDistance - distance;
+      const float cost = std::fabs(lead + (ideal - v) * kPaceHorizon);
+      if (cost < bestCost - 1e-7f) {
+        bestCost = cost;
+        best = choice;
+        bestLead = lead;
+        bestSpeed = v;
+      }
+    }
+    keys.forward = best == kForward;
+    keys.brake = best == kBrake;
+    pace_.speed = ideal;
+    pace_.lead = std::clamp(bestLead, -kMostLead, kMostLead);
+    pace_.expected = bestSpeed;
   }
 
   // The line changes surface between two points: the flip starts as the scooter passes the first one.
@@ -253,12 +311,11 @@ class DrivingBot {
   Tuning tuning_;
   long progress_ = 0;
   float speed_ = 0.0f;
-  glm::vec3 last_ = glm::vec3(0.0f);
-  bool hasLast_ = false;
   FlipState flipState_ = FlipState::kDriving;
   float flipFrom_ = 0.0f;
   int flipsDone_ = 0;
   float worstOffset_ = 0.0f;
+  Pace pace_;
 };
 
 }  // namespace driving_bot

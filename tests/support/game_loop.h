@@ -12,6 +12,7 @@
 #include "platform/glfw2/glfw2.h"
 #include "render/renderer.h"
 #include "scene/scene.h"
+#include "support/bot_keys.h"
 
 namespace game_loop {
 
@@ -28,6 +29,12 @@ inline void startFirstRace(Renderer& renderer, void (*beforeSwap)()) {
 
 inline PlayerVehicle& vehicle(Renderer& renderer) {
   return *static_cast<PlayerVehicle*>(renderer.scene->group("rollerman"));
+}
+
+// What the driving bot sees before the next update.
+inline driving_bot::View botView(Renderer& renderer) {
+  return driving_bot::viewBefore(vehicle(renderer), *renderer.frameClock,
+                                 glfw2::injectedInput().time + kFrame);
 }
 
 // One pass of the main loop's update at the next clock tick.

@@ -105,6 +105,7 @@ inline void resetWorld() {
   w.vehicle->reset();
   w.vehicle->music->setVolume(0.4f);
   w.clock = FrameClock{};
+  w.scene->between.settle(*w.scene);
 }
 
 // Moves the whole scooter and the camera along the world axes, as if it had been driven there.

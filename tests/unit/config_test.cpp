@@ -118,6 +118,52 @@ TEST(ConfigReader, SwitchValues) {
   });
 }
 
+// Every key the reader knows, one line each: a value that moves the setting from its default, and how to
+// see that it moved. A new key is one more line.
+struct KeyCase {
+  const char* key;
+  const char* value;
+  bool (*moved)(const Config&);
+};
+const KeyCase kEveryKey[] = {
+    {"mp", "../m/", [](const Config& c) { return c.modelFolder == "../m/"; }},
+    {"tp", "../t/", [](const Config& c) { return c.textureFolder == "../t/"; }},
+    {"sp", "../s/", [](const Config& c) { return c.soundFolder == "../s/"; }},
+    {"width", "640", [](const Config& c) { return c.width == 640; }},
+    {"height", "480", [](const Config& c) { return c.height == 480; }},
+    {"fc", "1", [](const Config& c) { return c.freeCamera; }},
+    {"music", "0", [](const Config& c) { return !c.music; }},
+    {"bloom", "0", [](const Config& c) { return !c.bloom; }},
+    {"wf", "1", [](const Config& c) { return c.wireframe; }},
+    {"trnsp", "0", [](const Config& c) { return !c.transparency; }},
+    {"ghost", "0", [](const Config& c) { return !c.ghost; }},
+    {"resolution", "0.75", [](const Config& c) { return c.resolutionScale == 0.75f; }},
+    {"vsync", "0", [](const Config& c) { return !c.vsync; }},
+};
+
+// Players write keys with whatever follows them ("widthX", "musicbox"): a token is a key when it begins
+// with one, for every key alike. A token that holds a key after other characters, or only the start of
+// one, is none.
+TEST(ConfigReader, EveryKeyIsRecognisedByItsFirstCharacters) {
+  for (const KeyCase& c : kEveryKey) {
+    const std::string key = c.key;
+    const struct {
+      std::string token;
+      bool isKey;
+    } tokens[] = {{key, true},
+                  {key + "X", true},
+                  {key + "_setting", true},
+                  {"x" + key, false},
+                  {key.substr(0, key.size() - 1), false}};
+    ASSERT_FALSE(c.moved(Config{})) << key << ": the value must differ from the default";
+    for (const auto& t : tokens) {
+      Config cfg;
+      readInto(cfg, writeFile("key_" + t.token, t.token + " " + c.value + "\n"));
+      EXPECT_EQ(c.moved(cfg), t.isKey) << "\"" << t.token << " " << c.value << "\"";
+    }
+  }
+}
+
 TEST(ConfigReader, ShippedFile) {
   Config cfg;
   const std::string printed = readInto(cfg, std::string(HQ_SOURCE_DIR) + "/data/Harrowquill2/config.cfg");
@@ -250,9 +296,12 @@ TEST(ConfigReader, ResolutionKey) {
       {"off", "resolution auto resolution off", resolution(full, 1.0f, 60.0f), ""},
       {"fixed", "resolution 0.75", resolution(fixed, 0.75f, 60.0f), ""},
       {"fixed_floor", "resolution 0.5", resolution(fixed, 0.5f, 60.0f), ""},
+      {"fixed_lowest", "resolution 0.4", resolution(fixed, 0.4f, 60.0f), ""},
       {"fixed_one", "resolution 1", resolution(fixed, 1.0f, 60.0f), ""},
       {"auto", "resolution auto", resolution(automatic, 1.0f, 60.0f), ""},
       {"auto_target", "resolution auto 30", resolution(automatic, 1.0f, 30.0f), ""},
+      {"auto_target_lowest", "resolution auto 10", resolution(automatic, 1.0f, 10.0f), ""},
+      {"auto_target_highest", "resolution auto 240", resolution(automatic, 1.0f, 240.0f), ""},
       {"auto_target_next_line", "resolution auto\n\t 45.5\nwidth 640", with([](Expected& e) {
          e = resolution(ResolutionMode::automatic, 1.0f, 45.5f);
          e.width = 640;

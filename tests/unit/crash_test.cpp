@@ -185,8 +185,9 @@ TEST_F(CrashTest, ACrashedRaceStandsStillWhateverKeysAreHeldUntilANewRace) {
   const Matrix4 camera = *vehicle().camera->matrix;
   float growth = vehicle().explosionGrowth;
   for (int i = 0; i < 10; ++i) {
-    frameAt(t += kFrame * (1 + i));  // the growth does not depend on the frame time
-    EXPECT_NEAR(vehicle().explosionGrowth - growth, 0.46f, 1e-4f);
+    const long steps = raceClock().raceSteps;
+    frameAt(t += kFrame * (1 + i));  // the growth goes by the steps, as fast at any frame rate
+    EXPECT_NEAR(vehicle().explosionGrowth - growth, 0.46f * (raceClock().raceSteps - steps), 1e-4f);
     growth = vehicle().explosionGrowth;
   }
   EXPECT_EQ(vehicle().speed, speed);

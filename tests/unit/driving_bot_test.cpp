@@ -1,9 +1,9 @@
-// Guards against a game that cannot be won: a course with a spot the scooter cannot pass, a gap it cannot
-// cross, a floor test that drops it through the road, a flip that does not land, a finish gate that
-// does not count the laps or counts a shuttle through it as laps, and a record that a slower race
-// overwrites. A bot drives the shipped course through the same key path as a player (injected GLFW key
-// states, frame after frame of Scene::update) and must finish two laps without a crash, twice: the
-// second, slower race must leave the record alone.
+// Guards against a game that cannot be won, or won differently at another frame rate: a course with a spot
+// the scooter cannot pass, a gap it cannot cross, a floor test that drops it through the road, a flip that
+// does not land, a finish gate that does not count the laps or counts a shuttle through it as laps, and a
+// record that a slower race overwrites. A bot drives the shipped course through the same key path as a player
+// (injected GLFW key states, frame after frame of Scene::update) and must finish two laps without a crash,
+// twice: the second, slower race must leave the record alone.
 #include "support/driving_bot.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "game/frame_clock.h"
 #include "game/lap_progress.h"
@@ -99,6 +100,7 @@ struct RaceResult {
   int flips = 0;
   float worstOffset = 0.0f;  // farthest from the line, world units
   glm::vec3 stoppedAt = glm::vec3(0.0f);
+  float raceTime = 0.0f;  // the race clock where it stopped
 };
 
 void nextFrame(double seconds = kFrame) {
@@ -127,16 +129,20 @@ bool onTheStartStraight(const glm::vec3& axle) {
 }
 
 // Drives until the race is finished or the scooter crashed, or until the bot has passed `points` points
-// of its line; prints nothing itself.
-RaceResult race(driving_bot::DrivingBot& bot, double frameSeconds = kFrame, long points = -1) {
+// of its line, with frames of the given lengths in turn; prints nothing itself.
+RaceResult race(driving_bot::DrivingBot& bot, const std::vector<double>& frames, long points = -1) {
   World& w = world();
   RaceResult result;
   bot.restart();
   testing::internal::CaptureStdout();
-  while (result.frames * frameSeconds < kRaceLimit && !w.clock.finished && !w.vehicle->crashed &&
+  double elapsed = 0;
+  while (elapsed < kRaceLimit && !w.clock.finished && !w.vehicle->crashed &&
          (points < 0 || bot.progress() < points)) {
+    const double frameSeconds = frames[static_cast<size_t>(result.frames) % frames.size()];
+    elapsed += frameSeconds;
     glm::vec3 before(w.vehicle->nodes[0]->model[3]);
-    driving_bot::View view{w.vehicle->nodes[0]->model, static_cast<float>(frameSeconds)};
+    driving_bot::View view =
+        driving_bot::viewBefore(*w.vehicle, w.clock, glfw2::injectedInput().time + frameSeconds);
     driving_bot::holdKeys(bot.drive(view));
     nextFrame(frameSeconds);
     ++result.frames;
@@ -151,7 +157,12 @@ RaceResult race(driving_bot::DrivingBot& bot, double frameSeconds = kFrame, long
   result.flips = bot.flipsDone();
   result.worstOffset = bot.worstOffset();
   result.stoppedAt = glm::vec3(w.vehicle->nodes[0]->model[3]);
+  result.raceTime = w.clock.raceTime();
   return result;
+}
+
+RaceResult race(driving_bot::DrivingBot& bot, double frameSeconds = kFrame, long points = -1) {
+  return race(bot, std::vector<double>{frameSeconds}, points);
 }
 
 // The text after label up to the line end, or empty.
@@ -312,19 +323,34 @@ TEST_F(DrivingBotTest, TheDriversLineCountsAsOneLapAlongTheCentreLine) {
   EXPECT_LT(farthest, 5.0f) << "the driver's line leaves the deck";
 }
 
-// The game's steps grow with the frame time: longer jumps between collision tests, coarser steering and
-// flips of more degrees per frame. The course must stay passable at the rates a slow machine gives.
-TEST_F(DrivingBotTest, TwoLapsAtTheFrameRatesOfASlowMachine) {
+// The world moves in fixed steps whatever the frame rate: the same race at a slow machine's 20 frames a
+// second, at a fast graphics card's 2000 (where a flip once never ended), and at uneven frames. The keys
+// hold for each frame's steps, so the bot's control is coarser at low rates; it keeps to the same pace.
+TEST_F(DrivingBotTest, TheSameRaceAtEveryFrameRate) {
   ScratchTree tree;
   std::ofstream(tree.recordPath()) << "0:0:0";
-  for (int framesPerSecond : {30, 20}) {
+  struct Pace {
+    const char* name;
+    std::vector<double> frames;
+  };
+  const Pace paces[] = {
+      {"20", {1.0 / 20}},     {"30", {1.0 / 30}},     {"60", {1.0 / 60}},
+      {"144", {1.0 / 144}},   {"240", {1.0 / 240}},   {"500", {1.0 / 500}},
+      {"1000", {1.0 / 1000}}, {"2000", {1.0 / 2000}}, {"5 and 30 ms", {0.005, 0.030}},
+  };
+  float fastest = 1e30f, slowest = 0;
+  for (const Pace& pace : paces) {
     SetUp();
     driving_bot::DrivingBot bot(driving_bot::readCoursePath(shipped("models") + "course_path.txt"));
-    RaceResult result = race(bot, 1.0 / framesPerSecond);
-    EXPECT_TRUE(result.finished && !result.crashed) << framesPerSecond << " fps: " << describe(result, bot);
-    std::printf("%d fps: lap %s, total %s\n", framesPerSecond, lineAfter(result.output, "Lap Time: ").c_str(),
+    RaceResult result = race(bot, pace.frames);
+    EXPECT_TRUE(result.finished && !result.crashed) << pace.name << " fps: " << describe(result, bot);
+    EXPECT_EQ(result.flips, 8) << pace.name << " fps";
+    std::printf("%s fps: lap %s, total %s\n", pace.name, lineAfter(result.output, "Lap Time: ").c_str(),
                 lineAfter(result.output, "Total time: ").c_str());
+    fastest = std::min(fastest, result.raceTime);
+    slowest = std::max(slowest, result.raceTime);
   }
+  EXPECT_LE(slowest - fastest, 0.05f);
 }
 
 }  // namespace

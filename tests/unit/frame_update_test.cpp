@@ -1,4 +1,5 @@
-// Guards the per-frame update against: a frame time or step taken from the wrong clock reading, driving
+// Guards the per-frame update against: frame time made into the wrong number of steps, or a stall that
+// makes a jump of the world, driving
 // keys that do not reach the scooter or a brake sound left on after the key is let go, command keys that
 // act while held or more than once, act on a press too short for a frame, print other words or act in
 // another order, a free camera that still drives the scooter or does not return with a new race, an 'R'
@@ -48,18 +49,31 @@ class FrameUpdateTest : public testing::Test {
   double t_ = 0;
 };
 
-TEST_F(FrameUpdateTest, FrameTimeAndStepComeFromTheClockSinceTheLastDrivingFrame) {
-  frameAt(t_ = 0.5);
-  frameAt(t_ = 0.52);
+TEST_F(FrameUpdateTest, FrameTimeIsMadeIntoWholeStepsAndTheRestWaitsForTheNextFrame) {
+  frameAt(t_ = 0.02);
   EXPECT_NEAR(raceClock().frameTime, 0.02f, 1e-6f);
-  EXPECT_FLOAT_EQ(raceClock().lastTime, 0.52f);
-  EXPECT_NEAR(vehicle().step, 0.02f * 63.291f, 1e-5f);
-  // In free-camera mode lastTime stands still, so the frame time grows from the last driving frame.
+  EXPECT_EQ(raceClock().raceSteps, 1);
+  EXPECT_EQ(vehicle().step, 1.0f);
+  EXPECT_NEAR(raceClock().pendingTime, 0.02f - kStepSeconds, 1e-6f);
+  // Frames far shorter than a step add up until they make one.
+  int frames = 0;
+  while (raceClock().raceSteps == 1) {
+    frameAt(t_ += 0.001);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 12);  // 4.2 ms waited; 11.6 more make the step
+  EXPECT_EQ(raceClock().raceSteps, 2);
+  EXPECT_FLOAT_EQ(raceClock().raceTime(), 2 * kStepSeconds);
+  // A long frame makes at most a fifth of a second of steps: a stall slows the game instead of skipping.
+  frameAt(t_ += 3.0);
+  EXPECT_EQ(raceClock().raceSteps, 2 + kMaxStepsPerFrame);
+  EXPECT_LT(raceClock().pendingTime, kStepSeconds);
+  // In free-camera mode the frame time is the frame's own too.
   config().freeCamera = true;
-  frameAt(t_ = 0.6);
-  frameAt(t_ = 0.7);
-  EXPECT_NEAR(raceClock().frameTime, 0.7f - 0.52f, 1e-6f);
-  EXPECT_FLOAT_EQ(raceClock().lastTime, 0.52f);
+  frameAt(t_ += 0.1);
+  frameAt(t_ += 0.05);
+  EXPECT_NEAR(raceClock().frameTime, 0.05f, 1e-5f);
+  EXPECT_EQ(raceClock().raceSteps, 2 + kMaxStepsPerFrame) << "the race stands still";
 }
 
 TEST_F(FrameUpdateTest, DrivingKeysReachTheScooter) {
@@ -179,12 +193,17 @@ TEST_F(FrameUpdateTest, F12FreezesTheScooterAndItsSecondPressStartsANewRace) {
   ASSERT_TRUE(config().freeCamera);
   const Matrix4 body = node(kBody).model;
   const float speed = vehicle().speed;
-  // W now moves the camera 0.08 a frame along its own axis, whatever the frame time; the scooter stays.
+  // W now moves the camera along its own axis, 0.08 per step's time however the frames fall; the scooter
+  // stays.
   const glm::vec3 camera = cameraPosition();
   press('W');
-  for (int i = 0; i < 10; ++i) frameAt(t_ += kFrame * (i + 1));
+  double moving = 0;
+  for (int i = 0; i < 10; ++i) {
+    frameAt(t_ += 0.002 * (i + 1));
+    moving += 0.002 * (i + 1);
+  }
   release('W');
-  EXPECT_NEAR(glm::distance(cameraPosition(), camera), 0.8f, 1e-4f);
+  EXPECT_NEAR(glm::distance(cameraPosition(), camera), 0.08 * moving * kStepsPerSecond, 1e-4f);
   EXPECT_EQ(node(kBody).model, body);
   EXPECT_EQ(vehicle().speed, speed);
   EXPECT_EQ(tap(key::f12), "\n---NEW RACE---\nfree camera mode off\n");

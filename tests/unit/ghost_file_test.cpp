@@ -2,7 +2,8 @@
 // endianness, checksum), a reader that trusts what it reads (junk, a cut file, another version, a count
 // that would allocate gigabytes, a file of any size or a FIFO that blocks the start, poses that are not
 // finite, damage the checksum shows), a bad file that says nothing or more than one line, and a ghost shown
-// against a record it did not set.
+// against a record it did not set. Limits are tried on both sides: the largest run loads and one sample
+// more is refused; an orientation a little off unit length loads, one off by more than rounding is damage.
 #include "game/ghost_file.h"
 
 #include <gtest/gtest.h>
@@ -192,6 +193,47 @@ TEST(GhostFileTest, OnlyAPlainFileOfBoundedSizeIsRead) {
   std::filesystem::remove(path);
   EXPECT_FALSE(readGhostFile(path.c_str(), run, reason));
   EXPECT_EQ(reason, "") << "no ghost file is no fault";
+}
+
+TEST(GhostFileTest, TheLargestRunLoadsAndOneSampleMoreIsRefused) {
+  GhostRun largest = sampleRun();
+  largest.samples.resize(kMaxGhostSamples, largest.samples.back());
+  ScratchTree tree;
+  const auto path = tree.dataFolder() / "ghost.run";
+  std::string error, reason;
+  ASSERT_TRUE(writeGhostFile(path.c_str(), largest, error)) << error;
+  EXPECT_EQ(std::filesystem::file_size(path), kMaxGhostFileBytes);
+  GhostRun read;
+  EXPECT_TRUE(readGhostFile(path.c_str(), read, reason)) << reason;
+  EXPECT_EQ(read.samples.size(), kMaxGhostSamples);
+
+  GhostRun tooLong = largest;
+  tooLong.samples.push_back(largest.samples.back());
+  EXPECT_FALSE(decodeGhostRun(encodeGhostRun(tooLong), read, reason));
+  EXPECT_EQ(reason, "too many samples (120001)");
+  ASSERT_TRUE(writeGhostFile(path.c_str(), tooLong, error)) << error;
+  EXPECT_FALSE(readGhostFile(path.c_str(), read, reason));
+  EXPECT_EQ(reason, "too large");
+}
+
+// Written orientations have unit length to float rounding; a length off by more than a hundredth is damage.
+TEST(GhostFileTest, AnOrientationFarFromUnitLengthIsRefused) {
+  const struct {
+    float length;
+    bool loads;
+  } cases[] = {{0.992f, true}, {1.008f, true}, {0.985f, false}, {1.015f, false}, {1.3f, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    GhostRun run = sampleRun();
+    glm::quat& orientation = run.samples[2][1].orientation;
+    orientation = orientation * c.length;
+    GhostRun read;
+    std::string reason;
+    EXPECT_EQ(decodeGhostRun(encodeGhostRun(run), read, reason), c.loads) << reason;
+    if (c.loads) {
+      EXPECT_NEAR(glm::length(read.samples[2][1].orientation), 1.0f, 1e-6f) << "and is made unit";
+    }
+  }
 }
 
 TEST(GhostFileTest, AGhostIsShownOnlyAgainstTheRecordItSet) {

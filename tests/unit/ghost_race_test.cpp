@@ -55,8 +55,8 @@ void goRoundTheCourse() {
   lap.follow(at);
 }
 
-// A race at uneven frame times: the scooter turns on the spot, is moved through the gate twice, and
-// the second pass sets the record. Ends with a new race by R.
+// A race at uneven frame times, none longer than the steps a frame may make: the scooter turns on the spot,
+// is moved through the gate twice, and the second pass sets the record. Ends with a new race by R.
 std::vector<FrameTrace> scriptedRace(Ghost* ghost) {
   resetWorld();
   moveScooter(kGateX, 0, 0);
@@ -67,12 +67,12 @@ std::vector<FrameTrace> scriptedRace(Ghost* ghost) {
   press('A');
   for (int i = 0; i < 40; ++i) traces.push_back(frameTraced(t += (i % 3 == 0 ? 0.041 : 0.013)));
   release('A');
-  for (t += 0.5; t < kLap; t += 0.37) traces.push_back(frameTraced(t));
+  for (t += 0.15; t < kLap; t += 0.17) traces.push_back(frameTraced(t));
   goRoundTheCourse();
   moveScooter(0, 0, -7.5f);
   traces.push_back(frameTraced(t = kLap));
   moveScooter(0, 0, 7.5f);
-  for (t += 0.4; t < kTotal; t += 0.29) traces.push_back(frameTraced(t));
+  for (t += 0.14; t < kTotal; t += 0.13) traces.push_back(frameTraced(t));
   goRoundTheCourse();
   moveScooter(0, 0, -7.5f);
   traces.push_back(frameTraced(t = kTotal));
@@ -136,8 +136,11 @@ TEST_F(GhostRaceTest, TheRecordRunIsSavedEndingAtTheFinishAndANewRaceStartsItAtT
   const RaceTime ghostTime = splitRaceTime(saved.totalTime);
   EXPECT_EQ(std::vector<int>({ghostTime.minutes, ghostTime.seconds, ghostTime.hundredths}),
             std::vector<int>({record.minutes, record.seconds, record.hundredths}));
-  EXPECT_FLOAT_EQ(saved.totalTime, static_cast<float>(kTotal));
-  EXPECT_EQ(saved.samples.size(), static_cast<size_t>(std::ceil(kTotal * 30)) + 1);
+  // The race clock at the finish: the first step of the frame that crossed the gate, which may hold a
+  // step and a part of the next.
+  EXPECT_NEAR(saved.totalTime, static_cast<float>(kTotal), 2 * kStepSeconds);
+  EXPECT_LE(saved.totalTime, static_cast<float>(kTotal));
+  EXPECT_EQ(saved.samples.size(), static_cast<size_t>(std::ceil(saved.totalTime * 30)) + 1);
   for (size_t n = 0; n < kGhostNodes; ++n) {
     EXPECT_LT(glm::distance(saved.samples.back()[n].position, glm::vec3(finish.models[n][3])), 1e-5f)
         << "the last pose is the scooter at the finish, node " << n;
@@ -151,7 +154,9 @@ TEST_F(GhostRaceTest, TheRecordRunIsSavedEndingAtTheFinishAndANewRaceStartsItAtT
   EXPECT_TRUE(ghost.hasBest);
   EXPECT_FLOAT_EQ(ghost.best.totalTime, saved.totalTime);
   EXPECT_EQ(raceClock().lastTime, 0.02f);
-  const GhostPose shown = ghost.best.poseAt(0.02f);
+  // Shown where the scooter is drawn: a step behind the race clock, plus the time not yet stepped.
+  EXPECT_EQ(raceClock().raceSteps, 1);
+  const GhostPose shown = ghost.best.poseAt(raceClock().pendingTime);
   ASSERT_EQ(ghost.models.size(), 3u);
   for (size_t n = 0; n < kGhostNodes; ++n)
     EXPECT_LT(glm::distance(glm::vec3(ghost.models[n][3]), shown[n].position), 1e-5f);

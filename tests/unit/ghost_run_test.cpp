@@ -2,14 +2,16 @@
 // rate of race time (so a slow machine records a different run), a last sample that is not the pose at
 // the finish, blending that picks the wrong pair of samples or turns the long way round, a clock reading
 // before the start or after the finish that reads outside the samples, and a pose that does not give
-// back the node's matrix.
+// back the node's matrix; and a race that a ghost may just hold that is not kept, or whose file is refused.
 #include "game/ghost_run.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <string>
 
+#include "game/ghost_file.h"
 #include "game/ghost_recorder.h"
 
 namespace {
@@ -101,13 +103,27 @@ TEST(GhostRecorderTest, AFinishOnASampleTimeIsNotKeptTwiceAndARestartForgetsTheR
   EXPECT_FLOAT_EQ(run.samples[0][0].position.x, 7.0f);
 }
 
+// A race of the longest time a ghost may hold is kept, and the file made of it loads; a longer one is not.
 TEST(GhostRecorderTest, ARaceLongerThanAGhostMayHoldIsNotKept) {
-  GhostRecorder recorder;
-  recorder.addFrame(0.0f, poseAt(0));
-  recorder.addFrame(kMaxGhostSeconds + 10, poseAt(1));
+  const struct {
+    float finish;
+    bool kept;
+  } cases[] = {{kMaxGhostSeconds, true}, {kMaxGhostSeconds + 11, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.finish);
+    GhostRecorder recorder;
+    recorder.addFrame(0.0f, poseAt(0));
+    recorder.addFrame(c.finish - 1, poseAt(1));
+    GhostRun run;
+    EXPECT_EQ(recorder.finish(c.finish, poseAt(1), run), c.kept);
+    EXPECT_LE(recorder.run.samples.size(), kMaxGhostSamples);
+    if (c.kept) {
+      GhostRun loaded;
+      std::string reason;
+      EXPECT_TRUE(decodeGhostRun(encodeGhostRun(run), loaded, reason)) << reason;
+    }
+  }
   GhostRun run;
-  EXPECT_FALSE(recorder.finish(kMaxGhostSeconds + 11, poseAt(1), run));
-  EXPECT_LE(recorder.run.samples.size(), kMaxGhostSamples);
   GhostRecorder never;
   EXPECT_FALSE(never.finish(10, poseAt(1), run)) << "nothing recorded: no run";
 }

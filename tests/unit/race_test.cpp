@@ -77,21 +77,30 @@ class RaceTest : public testing::Test {
     moveScooter(kGateX, 0, 0);
   }
 
-  // Frames at rest every half second from t (exclusive) to end (exclusive), then one at end - 0.05.
-  void waitUntil(double end) {
-    for (t_ += 0.5; t_ < end - 0.1; t_ += 0.5) frameAt(t_);
-    frameAt(t_ = end - 0.05);
+  // Frames at rest every tenth of a second from t (exclusive) to end (exclusive), then one at end - 0.05;
+  // returns what they printed. Each makes about six steps, so the race clock keeps up with the frames.
+  std::string waitUntil(double end) {
+    std::string printed;
+    for (t_ += 0.1; t_ < end - 0.1; t_ += 0.1) printed += frameAt(t_);
+    return printed + frameAt(t_ = end - 0.05);
+  }
+  // The frame whose one step is the race's first at or after race time `at`: the race clock is put on
+  // the step before it. Returns what the frame printed.
+  std::string passAt(double at) {
+    raceClock().raceSteps = static_cast<long>(std::ceil(at * kStepsPerSecond)) - 1;
+    raceClock().pendingTime = 0;
+    return frameAt(t_ = static_cast<double>(raceClock().lastTime) + kStepSeconds);
   }
   // The first pass at `lap`, the second at `total`; returns what the second pass's frame printed.
   std::string raceWithPassesAt(double lap, double total) {
     frameAt(t_ = 0);
     waitUntil(lap);
     enterGate();
-    lapOutput_ = frameAt(t_ = lap);
+    lapOutput_ = passAt(lap);
     leaveGate();
     waitUntil(total);
     enterGate();
-    return frameAt(t_ = total);
+    return passAt(total);
   }
 
   double t_ = 0;
@@ -132,7 +141,8 @@ TEST_F(RaceTest, NumberWheelsShowTheClockTurnedByThirtySixDegreesPerDigit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.t);
-    frameAt(c.t);
+    vehicle().raceClock = static_cast<float>(c.t);
+    vehicleFrames(1, 1.0f);
     EXPECT_EQ(vehicle().timeDigits, c.digits);
     for (int i = 0; i < 6; ++i) {
       int row = i / 2;
@@ -154,17 +164,17 @@ TEST_F(RaceTest, TheFirstPassPrintsTheLapTimeWithoutLeadingZeros) {
     const char* line;
   };
   const Case cases[] = {
-      {65.25, "Lap Time: 1:5:25\n"},
-      {65.07, "Lap Time: 1:5:6\n"},
-      {59.999, "Lap Time: 0:59:99\n"},
-      {5.5, "Lap Time: 0:5:50\n"},
+      {65.25, "Lap Time: 1:5:25\n"},   // the race clock at 65.254
+      {65.06, "Lap Time: 1:5:6\n"},    // at 65.064
+      {59.99, "Lap Time: 0:59:99\n"},  // at 59.993
+      {5.49, "Lap Time: 0:5:49\n"},    // at 5.498
   };
   for (const Case& c : cases) {
     resetWorld();
     moveScooter(kGateX, 0, 0);
-    frameAt(c.t - 0.05);
+    frameAt(t_ = c.t - 0.05);
     enterGate();
-    EXPECT_EQ(frameAt(c.t), c.line);
+    EXPECT_EQ(passAt(c.t), c.line);
     EXPECT_EQ(raceClock().laps, 1);
     EXPECT_TRUE(raceClock().lapSignShown);
     EXPECT_FALSE(raceClock().finished);
@@ -174,19 +184,19 @@ TEST_F(RaceTest, TheFirstPassPrintsTheLapTimeWithoutLeadingZeros) {
 TEST_F(RaceTest, APassWithinThreeSecondsOfTheFirstDoesNotCount) {
   frameAt(t_ = 9.95);
   enterGate();
-  ASSERT_EQ(frameAt(t_ = 10), "Lap Time: 0:10:0\n");
+  ASSERT_EQ(passAt(10), "Lap Time: 0:10:0\n");
   // Still in the gate, and then back into it, within the three seconds.
-  EXPECT_EQ(frameAt(t_ = 10.1), "");
+  EXPECT_EQ(waitUntil(10.5), "");
   leaveGate();
-  EXPECT_EQ(frameAt(t_ = 11), "");
+  EXPECT_EQ(waitUntil(11.5), "");
   enterGate();
-  EXPECT_EQ(frameAt(t_ = 12.5), "");
+  EXPECT_EQ(waitUntil(12.9), "");
   leaveGate();
   EXPECT_EQ(raceClock().laps, 1);
   EXPECT_FALSE(raceClock().finished);
   waitUntil(14);
   enterGate();
-  EXPECT_EQ(frameAt(t_ = 14).rfind("Total time: 0:14:0\n", 0), 0u);
+  EXPECT_EQ(passAt(14).rfind("Total time: 0:14:1\n", 0), 0u);  // the race clock at 14.015
   EXPECT_TRUE(raceClock().finished);
 }
 
@@ -197,25 +207,25 @@ TEST_F(RaceTest, PassesWithoutALapBetweenThemDoNotCount) {
   for (double pass : {4.0, 8.0, 12.0, 16.0}) {
     waitUntil(pass);
     moveScooter(0, 0, -7.5f);
-    EXPECT_EQ(frameAt(t_ = pass), "") << pass;
+    EXPECT_EQ(passAt(pass), "") << pass;
     leaveGate();
   }
   EXPECT_EQ(raceClock().laps, 0);
   EXPECT_FALSE(raceClock().finished);
   waitUntil(20);
   enterGate();
-  EXPECT_EQ(frameAt(t_ = 20), "Lap Time: 0:20:0\n");
+  EXPECT_EQ(passAt(20), "Lap Time: 0:20:0\n");
   leaveGate();
   waitUntil(24);
   moveScooter(0, 0, -7.5f);
-  EXPECT_EQ(frameAt(t_ = 24), "") << "the second lap was not driven";
+  EXPECT_EQ(passAt(24), "") << "the second lap was not driven";
   std::ifstream in(tree_.recordPath());
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "0:0:0");
 }
 
 TEST_F(RaceTest, TheLapSignShowsSlightlyMoreThanThreeSeconds) {
-  // Frames every tenth of a second: the timer is compared after adding each frame's time, so the sign is
-  // still placed in the frame that takes the timer past 3.
+  // The timer is compared after adding each step's time, so the sign is still placed in the step that
+  // takes the timer past 3: 190 steps of 1/63.291 s, the pass's own among them.
   auto shown = [] {
     Matrix4 expected = glm::translate(cameraPlacement(), glm::vec3(0, 4, -10));
     return glm::distance(sign(kLapSign).model[3], expected[3]) < 1e-4f;
@@ -223,15 +233,16 @@ TEST_F(RaceTest, TheLapSignShowsSlightlyMoreThanThreeSeconds) {
   frameAt(t_ = 65.2);
   EXPECT_FALSE(shown());
   enterGate();
-  frameAt(t_ = 65.25);
+  passAt(65.25);
   EXPECT_TRUE(shown());
   leaveGate();
-  double last = 0;
-  for (int i = 1; i <= 40; ++i) {
-    frameAt(t_ = 65.25 + 0.1 * i);
-    if (shown()) last = t_;
+  int stepsShown = 1;
+  for (int i = 1; i <= 250; ++i) {
+    frameAt(t_ += kStepSeconds);
+    ASSERT_EQ(raceClock().raceSteps, std::ceil(65.25 * kStepsPerSecond) + i) << "one step a frame";
+    if (shown()) ++stepsShown;
   }
-  EXPECT_NEAR(last, 68.25, 1e-6) << "timer 0.05 after the pass frame, then 0.1 a frame: past 3 at 68.25";
+  EXPECT_EQ(stepsShown, 190);
   EXPECT_FALSE(raceClock().lapSignShown);
   EXPECT_EQ(raceClock().lapSignTimer, 0.0f);
 }
@@ -260,12 +271,12 @@ TEST_F(RaceTest, TheSecondPassEndsTheRaceSilencesTheScooterAndPlaysTheEcho) {
   vehicle().speed = 0;
   frameAt(t_ = 0.95);
   enterGate();
-  ASSERT_EQ(frameAt(t_ = 1), "Lap Time: 0:1:0\n");
+  ASSERT_EQ(passAt(1), "Lap Time: 0:1:1\n");  // the race clock at 1.011
   leaveGate();
   waitUntil(6);
   enterGate();
   size_t mark = soundMark();
-  EXPECT_EQ(frameAt(t_ = 6), std::string("Total time: 0:6:0\n") + kSaved);
+  EXPECT_EQ(passAt(6), std::string("Total time: 0:6:0\n") + kSaved);
   EXPECT_TRUE(raceClock().finished);
   EXPECT_TRUE(vehicle().engineSound->getIsPaused());
   EXPECT_TRUE(vehicle().brakeSound->getIsPaused());
@@ -288,8 +299,8 @@ TEST_F(RaceTest, TheRecordFileIsReadComparedAndReplacedOnlyByABetterTime) {
   const Case cases[] = {
       {"no record yet", kPlain, "0:0:0", 130.6, kSaved, "2:10:60", true},
       {"slower than the record", kPlain, "2:10:50", 130.6, "old record: 2:10:50\n", nullptr, false},
-      {"faster than the record", kPlain, "2:10:50", 125.3,
-       "old record: 2:10:50\nNEW RECORD! Time has been saved to 'record.txt'", "2:5:30", true},
+      {"faster than the record", kPlain, "2:10:50", 125.29,
+       "old record: 2:10:50\nNEW RECORD! Time has been saved to 'record.txt'", "2:5:29", true},
       {"as fast as the record", kPlain, "0:6:0", 6.0, "old record: 0:6:0\n", nullptr, false},
       {"empty file", kPlain, "", 130.6, kSaved, "2:10:60", true},
       {"junk", kPlain, "junk\x01\xff:3", 130.6, kSaved, "2:10:60", true},
@@ -545,7 +556,7 @@ TEST_F(RaceTest, AMissingRecordFileCutsTheFinishingFrameShort) {
   frameAt(t_ = 0);
   waitUntil(2);
   enterGate();
-  frameAt(t_ = 2);
+  passAt(2);
   leaveGate();
   waitUntil(7);
   press(glfw2::key::f10);
@@ -554,20 +565,20 @@ TEST_F(RaceTest, AMissingRecordFileCutsTheFinishingFrameShort) {
   enterGate();
   const Matrix4 lapSign = sign(kLapSign).model;
   // The record step fails: no sign placement, no key commands, no frame-rate line in this frame.
-  std::string printed = frameAt(t_ = 7.25);
+  std::string printed = passAt(7.25);
   EXPECT_EQ(printed.find(kMissing), printed.size() - std::string(kMissing).size()) << printed;
   EXPECT_EQ(printed.find("fps: "), std::string::npos);
   EXPECT_EQ(sign(kLapSign).model, lapSign);
   EXPECT_TRUE(config().bloom) << "the released F10 waits";
   EXPECT_TRUE(raceClock().finished);
   // The next frame is a finished-race frame and does the rest.
-  printed = frameAt(t_ = 7.375);
+  printed = frameAt(t_ += 0.125);
   EXPECT_EQ(printed, "bloom off\nfps: 8\n");
 }
 
 // --- Finished race and new race --------------------------------------------------------------------------
 
-TEST_F(RaceTest, AfterTheFinishTheCameraCirclesOneDegreePerFrameAndTheRecordSignTellsTheRecord) {
+TEST_F(RaceTest, AfterTheFinishTheCameraCirclesOneDegreePerStepAndTheRecordSignTellsTheRecord) {
   for (bool record : {true, false}) {
     SCOPED_TRACE(record ? "new record" : "no record");
     resetWorld();
@@ -580,10 +591,12 @@ TEST_F(RaceTest, AfterTheFinishTheCameraCirclesOneDegreePerFrameAndTheRecordSign
     const Matrix4 body = node(kBody).model;
     press('W');
     press('A');
-    for (int i = 1; i <= 90; ++i) {
-      glm::vec3 forward = cameraForward();
-      frameAt(t_ += 0.01 * i);  // not scaled by the frame time
-      EXPECT_NEAR(glm::degrees(std::acos(std::min(1.0f, glm::dot(forward, cameraForward())))), 1.0f, 0.02f);
+    for (int i = 1; i <= 30; ++i) {
+      const glm::vec3 forward = cameraForward();
+      const long steps = raceClock().raceSteps;
+      frameAt(t_ += 0.005 * i);
+      const float turned = glm::degrees(std::acos(std::min(1.0f, glm::dot(forward, cameraForward()))));
+      EXPECT_NEAR(turned, static_cast<float>(raceClock().raceSteps - steps), 0.05f);
       EXPECT_NEAR(glm::distance(cameraPosition() + 2.0f * cameraForward(), pivot), 0.0f, 1e-4f);
     }
     release('W');
@@ -616,7 +629,7 @@ TEST_F(RaceTest, ANewRaceStartsOverFromEveryState) {
   moveScooter(kGateX, 0, 0);
   frameAt(t_ = 1.95);
   enterGate();
-  EXPECT_EQ(frameAt(t_ = 2), "Lap Time: 0:2:0\n");
+  EXPECT_EQ(passAt(2), "Lap Time: 0:2:0\n");
 }
 
 TEST_F(RaceTest, RHeldActsOnceAfterRelease) {

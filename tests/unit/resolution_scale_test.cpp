@@ -1,6 +1,7 @@
 // Guards the automatic resolution scale against the ways such a controller goes wrong: not reacting to
 // slow frames or never coming back, pumping between two sizes near the boundary, jumping at a single
-// stall, sinking below the floor, being thrown by nonsense frame times, and full or fixed mode moving.
+// stall, sinking below the floor, being thrown by nonsense frame times, and full or fixed mode moving;
+// and trying again and again a larger picture that has to be taken back each time.
 #include "render/resolution_scale.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +126,33 @@ TEST(ResolutionScale, ASlowTenthLowersTheScaleTillItHoldsItsAllowance) {
   EXPECT_GE(controller.scale(), machine.largestHoldingScale(allowance) - 0.051f);
   runWithSlowFifth(60 * 60 * 5);
   EXPECT_LE(controller.changeCount() - changesWhileSettling, 4) << "and it stays there";
+}
+
+// A machine that heats up: a second after the picture grows past 0.75 its frames take 30% longer, and
+// they are fast again once it shrinks back. A step up to 0.8 holds the budget at first and must be taken
+// back soon after: the controller has to wait longer and longer before it tries again, or it pumps. But
+// not for ever: once the machine stops heating, the larger picture comes back within a few minutes.
+TEST(ResolutionScale, AStepUpThatHasToBeTakenBackIsTriedLessAndLessOften) {
+  ResolutionScale controller(automaticConfig());
+  Machine machine{4.0f, 18.0f, 0.05f};  // 14.1 ms at 0.75, 15.5 ms at 0.8, 20.2 ms there when hot
+  int framesHot = 0;
+  bool heats = true;
+  auto runHeating = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      framesHot = heats && controller.scale() > 0.76f ? framesHot + 1 : 0;
+      const float seconds = machine.frameSeconds(controller.scale());
+      controller.addFrame(framesHot > 60 ? seconds * 1.3f : seconds);
+    }
+  };
+  runHeating(60 * 60);
+  const int changesInTheFirstMinute = controller.changeCount();
+  runHeating(60 * 60 * 10);
+  EXPECT_LE(controller.changeCount() - changesInTheFirstMinute, 30) << "at most three changes a minute";
+  EXPECT_GE(controller.scale(), 0.7f);
+
+  heats = false;
+  runHeating(60 * 60 * 3);
+  EXPECT_EQ(controller.scale(), machine.largestHoldingScale(kBudget60)) << "back within three minutes";
 }
 
 TEST(ResolutionScale, MachinesThatHoldTheTargetStayAtFullSize) {

@@ -7,3 +7,5 @@
 void generateModels(const std::string& dataDir);  // models/*.obj, *.mtl
 void generateImages(const std::string& dataDir);  // textures/*.jpg, *.png
 void generateSounds(const std::string& dataDir);  // sounds/*.ogg
+// The desktop icon is no game data: it goes to iconDir/icons/<size>.png (normally packaging/).
+void generateIcons(const std::string& iconDir);

@@ -13,3 +13,4 @@ void paintEffects(const std::string& dir);    // explosion.png, sun2.png
 void paintVehicle(const std::string& dir);    // tire.jpg, metal.jpg
 void paintProps(const std::string& dir);      // crate, vent, rust, explosive barrel, hatch
 void paintObstacles(const std::string& dir);  // babylonstation_JPG.jpg, ghoul_map_jpg.jpg
+void paintIcons(const std::string& dir);      // the desktop icon, <size>.png at each size

@@ -14,3 +14,9 @@ void generateImages(const std::string& dataDir) {
   paintProps(dir);
   paintObstacles(dir);
 }
+
+void generateIcons(const std::string& iconDir) {
+  std::string dir = iconDir + "icons/";
+  mkdir(dir.c_str(), 0755);
+  paintIcons(dir);
+}

@@ -1,5 +1,6 @@
-// Usage: assetgen <data dir> [models|images|sounds]...
-// Writes the game's assets into <data dir> (normally data/Harrowquill2); with no kind named, all of them.
+// Usage: assetgen <dir> [models|images|sounds|icons]...
+// Writes the game's assets into <dir> (normally data/Harrowquill2); with no kind named, the models, images
+// and sounds. The desktop icons are no game data and are asked for alone: assetgen packaging icons.
 #include <cstdio>
 #include <string>
 
@@ -7,13 +8,13 @@
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: assetgen <data dir> [models|images|sounds]...\n");
+    std::fprintf(stderr, "usage: assetgen <dir> [models|images|sounds|icons]...\n");
     return 2;
   }
   std::string dir = argv[1];
   if (!dir.empty() && dir.back() != '/') dir += '/';
   auto wanted = [&](const char* kind) {
-    if (argc == 2) return true;
+    if (argc == 2) return std::string(kind) != "icons";
     for (int i = 2; i < argc; ++i)
       if (std::string(argv[i]) == kind) return true;
     return false;
@@ -21,5 +22,6 @@ int main(int argc, char** argv) {
   if (wanted("models")) generateModels(dir);
   if (wanted("images")) generateImages(dir);
   if (wanted("sounds")) generateSounds(dir);
+  if (wanted("icons")) generateIcons(dir);
   return 0;
 }

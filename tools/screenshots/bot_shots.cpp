@@ -98,7 +98,8 @@ int main(int argc, char** argv) {
   // Upcoming shots during the race, in the order they come.
   bool midLapDone = false, flipDone = false, lapDone = false;
   while (!clock.finished && !vehicle->crashed) {
-    driving_bot::holdKeys(bot.drive(driving_bot::View{vehicle->nodes[0]->model, static_cast<float>(kFrame)}));
+    driving_bot::holdKeys(
+        bot.drive(driving_bot::viewBefore(*vehicle, clock, glfw2::injectedInput().time + kFrame)));
     // On its side: the axle points straight up or down.
     bool onItsSide = std::fabs(vehicle->nodes[0]->model[0][1]) > 0.97f;
     if (!flipDone && onItsSide) {
