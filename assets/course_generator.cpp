@@ -230,9 +230,16 @@ ObstaclePlacement randomObstacle(SeededNumbers& rng, double s, bool ceiling, boo
   int kind = rng.between(0, 9);
   if (kind < 5) {
     o.type = ObstacleType::barrels;
-    o.variant = rng.between(0, 2);
     o.lateral = (rng.chance(50) ? 1.0 : -1.0) * (0.9 + 0.1 * rng.between(0, 6));
-    o.spin = 2.0 * M_PI * rng.fraction();
+    if (onDriversSurface) {
+      // The drums lying beside clusters 0 and 2 reach up to 2.2 from the middle: turned across the road
+      // they would stand in the driver's line. Cluster 0 stays narrow when it lies along the road.
+      o.variant = rng.between(0, 1);
+      o.spin = (rng.chance(50) ? 0.0 : M_PI) + 0.05 * rng.between(-2, 2);
+    } else {
+      o.variant = rng.between(0, 2);
+      o.spin = 2.0 * M_PI * rng.fraction();
+    }
   } else if (kind < 8) {
     o.type = ObstacleType::ghoul;
     o.variant = rng.between(0, 2);

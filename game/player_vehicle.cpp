@@ -137,6 +137,7 @@ void PlayerVehicle::startFlip() {
 }
 
 void PlayerVehicle::update() {
+  turnWheelsOnBody();
   followWithCamera();
   wheels().rotate(-spinStep, 1, 0, 0);
   spinAngle += spinStep;
@@ -326,6 +327,18 @@ void PlayerVehicle::reset() {
   camera->reset();
   for (SceneNode* node : nodes)
     if (node->initialModel) node->setMatrix(*node->initialModel);
+}
+
+// The wheels turn on the body's axle. Their matrix spins a whole turn every frame or so at speed, and
+// thousands of float rotations there and back leave it pitched a little: moving along it, the axle
+// would sink slowly into the floor until the floor test lost it. So it is made again from the body's
+// once the axle has strayed a twentieth of a unit; a stray upwards below that only lifts the wheels off
+// the floor for a landing, as it always has.
+void PlayerVehicle::turnWheelsOnBody() {
+  constexpr float kAxleStray = 0.05f;
+  if (glm::distance(glm::vec3(wheels().model[3]), glm::vec3(body().model[3])) < kAxleStray) return;
+  wheels().setMatrix(body().model);
+  wheels().rotate(-spinAngle, 1, 0, 0);
 }
 
 void PlayerVehicle::translateWheels(float x, float y, float z) {

@@ -93,6 +93,7 @@ struct PlayerVehicle : Group {
   void turnNumberWheels();
   void placeExplosionSprite();
   void placeLights();
+  void turnWheelsOnBody();
   void translateWheels(float x, float y, float z);
   void rotateWheels(float angle, float x, float y, float z);
   void translateRider(float x, float y, float z);

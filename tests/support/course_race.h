@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/course_store.h"
 #include "game/frame_clock.h"
@@ -106,10 +108,15 @@ inline Result raceHere(uint32_t seed, double frameSeconds) {
   return result;
 }
 
-// In a child process; a child that dies reports nothing (ran stays false).
-inline Result race(uint32_t seed, double frameSeconds) {
+// A race running in a child process of its own.
+struct Running {
+  pid_t child = -1;
+  int reading = -1;  // the pipe the child reports on
+};
+
+inline Running start(uint32_t seed, double frameSeconds) {
   int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) return Result{};
+  if (pipe(pipeEnds) != 0) return Running{};
   std::fflush(nullptr);
   pid_t child = fork();
   if (child == 0) {
@@ -119,13 +126,39 @@ inline Result race(uint32_t seed, double frameSeconds) {
     _exit(written == static_cast<ssize_t>(sizeof result) ? 0 : 1);
   }
   close(pipeEnds[1]);
+  if (child < 0) {
+    close(pipeEnds[0]);
+    return Running{};
+  }
+  return Running{child, pipeEnds[0]};
+}
+
+// Waits for the child; one that dies reports nothing (ran stays false).
+inline Result finish(const Running& running) {
+  if (running.child < 0) return Result{};
   Result result;
-  ssize_t got = read(pipeEnds[0], &result, sizeof result);
-  close(pipeEnds[0]);
+  ssize_t got = read(running.reading, &result, sizeof result);
+  close(running.reading);
   int status = 0;
-  waitpid(child, &status, 0);
+  waitpid(running.child, &status, 0);
   if (got != static_cast<ssize_t>(sizeof result)) return Result{};
   return result;
+}
+
+// Races every seed, a few at a time, and gives the results in the seeds' order.
+inline std::vector<Result> raceAll(const std::vector<uint32_t>& seeds, double frameSeconds, size_t atOnce) {
+  std::vector<Result> results(seeds.size());
+  std::vector<std::pair<size_t, Running>> running;
+  for (size_t next = 0; next < seeds.size() || !running.empty();) {
+    if (next < seeds.size() && running.size() < atOnce) {
+      running.emplace_back(next, start(seeds[next], frameSeconds));
+      ++next;
+      continue;
+    }
+    results[running.front().first] = finish(running.front().second);
+    running.erase(running.begin());
+  }
+  return results;
 }
 
 }  // namespace course_race

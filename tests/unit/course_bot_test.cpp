@@ -35,16 +35,15 @@ std::string describeAt(uint32_t seed, double s) {
   return text;
 }
 
-// Disabled while it fails: 7 of these 53 courses end with the scooter fallen through its surface (seeds 6,
-// 7, 14, 15, 33, 39, 42). Traces show the axle sinking a little further into the surface after flips and
-// through curves until the floor test loses it in lap two; the shipped course's four flips a lap do not
-// add up to enough. Run it with --gtest_also_run_disabled_tests.
-TEST(CourseBot, DISABLED_TwoLapsOfEveryTestedCourseWithoutACrash) {
+// Two races at a time, each in a child process: the machines that run the tests have two cores.
+TEST(CourseBot, TwoLapsOfEveryTestedCourseWithoutACrash) {
   std::vector<uint32_t> seeds;
   for (uint32_t seed = 1; seed <= 50; ++seed) seeds.push_back(seed);
   for (int day : {1, 2, 3}) seeds.push_back(dailyCourseSeed(2025, 6, day));
-  for (uint32_t seed : seeds) {
-    course_race::Result r = course_race::race(seed, kFrame);
+  std::vector<course_race::Result> results = course_race::raceAll(seeds, kFrame, 2);
+  for (size_t i = 0; i < seeds.size(); ++i) {
+    const uint32_t seed = seeds[i];
+    const course_race::Result& r = results[i];
     std::printf("course %u: %.0f m, %s after %.1f s, %d flips, at most %.2f off the line; made in %.2f s\n",
                 seed, r.lapLength,
                 !r.ran       ? "NO RESULT"

@@ -286,6 +286,21 @@ TEST_F(PlayerVehicleTest, SpinPerFrameDoesNotDependOnTheStep) {
   EXPECT_FLOAT_EQ(vehicle().spinAngle, 10.0f);
 }
 
+// The wheels' matrix turns by a whole turn and more every frame at full speed; the float rounding of
+// thousands of such turns once pitched it enough that the axle, moving along it, sank into the floor
+// and fell through it on a long course.
+TEST_F(PlayerVehicleTest, TheAxleStaysOnTheBodyThroughAFullSpeedRun) {
+  vehicle().speed = 0.9995f;
+  vehicleFrames(1, 1.0f, true);  // reaches full speed and its spin
+  float farthest = 0;
+  for (int i = 0; i < 3000; ++i) {
+    vehicleFrames(1, 1.0f);
+    farthest = std::max(farthest, glm::distance(position(node(kWheels)), position(node(kBody))));
+  }
+  EXPECT_LT(farthest, 0.06f);
+  EXPECT_GT(vehicle().spinStep, 400.0f);
+}
+
 TEST_F(PlayerVehicleTest, SkyBoxAndCameraMoveWithTheScooterInEveryOrientation) {
   // Turned 30 degrees, upright and then upside down: the world motion of the body, the sky box and the
   // camera must agree in x and z.
