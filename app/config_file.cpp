@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -193,6 +194,29 @@ void readResolution(ConfigScanner& in, Config& cfg) {
               word.c_str());
 }
 
+// "course <number>" (a seed from 0 to 4294967295), "course daily" or "course classic". Anything else says
+// so in one line and races the shipped course; a word that is not a value is left to be read as a token.
+void readCourse(ConfigScanner& in, Config& cfg) {
+  cfg.course = CourseChoice::classic;
+  cfg.courseSeed = 0;
+  if (in.readWord("classic")) return;
+  if (in.readWord("daily")) {
+    cfg.course = CourseChoice::daily;
+    return;
+  }
+  const std::string word = in.peekToken();
+  const bool digits =
+      !word.empty() && word.size() <= 10 && word.find_first_not_of("0123456789") == std::string::npos;
+  const unsigned long long seed = digits ? std::strtoull(word.c_str(), nullptr, 10) : 0;
+  if (digits && seed <= UINT32_MAX && in.readWord(word.c_str())) {
+    cfg.course = CourseChoice::seeded;
+    cfg.courseSeed = static_cast<uint32_t>(seed);
+    return;
+  }
+  std::printf("course \"%s\" is not a number from 0 to %u, daily or classic: racing the classic course\n",
+              word.c_str(), UINT32_MAX);
+}
+
 // No token can begin with two keys, so the order of the tests does not matter.
 void readValueOfKey(const std::string& token, ConfigScanner& in, Config& cfg) {
   if (startsWith(token, "mp")) {
@@ -221,6 +245,8 @@ void readValueOfKey(const std::string& token, ConfigScanner& in, Config& cfg) {
     readResolution(in, cfg);
   } else if (startsWith(token, "vsync")) {
     readSwitchOnWhenNonZero(in, cfg.vsync);
+  } else if (startsWith(token, "course")) {
+    readCourse(in, cfg);
   }
 }
 

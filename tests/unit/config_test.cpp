@@ -139,7 +139,18 @@ const KeyCase kEveryKey[] = {
     {"ghost", "0", [](const Config& c) { return !c.ghost; }},
     {"resolution", "0.75", [](const Config& c) { return c.resolutionScale == 0.75f; }},
     {"vsync", "0", [](const Config& c) { return !c.vsync; }},
+    {"course", "42", [](const Config& c) { return c.course == CourseChoice::seeded && c.courseSeed == 42; }},
 };
+
+// No key begins with another: a token could otherwise be read as either.
+TEST(ConfigReader, NoKeyBeginsWithAnother) {
+  for (const KeyCase& a : kEveryKey) {
+    for (const KeyCase& b : kEveryKey) {
+      if (&a == &b) continue;
+      EXPECT_NE(std::string(a.key).rfind(b.key, 0), 0u) << a.key << " begins with " << b.key;
+    }
+  }
+}
 
 // Players write keys with whatever follows them ("widthX", "musicbox"): a token is a key when it begins
 // with one, for every key alike. A token that holds a key after other characters, or only the start of
@@ -479,6 +490,51 @@ TEST(ConfigReader, GhostSwitch) {
     EXPECT_EQ(cfg.ghost, c.ghost) << c.file;
     if (std::string(c.file).rfind("mp", 0) != 0) expectConfig(cfg, Expected{}, c.file);
   }
+}
+
+// The course key: a seed, the day's course or the shipped one. A value it cannot use says so in one line,
+// races the shipped course, and leaves the word to be read as a key; the keys after it still count.
+TEST(ConfigReader, CourseValues) {
+  const char* kBadLine =
+      " is not a number from 0 to 4294967295, daily or classic: racing the classic course\n";
+  const struct {
+    const char* name;
+    std::string file;
+    CourseChoice course;
+    uint32_t seed;
+    std::string printed;
+  } cases[] = {
+      {"seed", "course 42", CourseChoice::seeded, 42, ""},
+      {"seed_zero", "course 0", CourseChoice::seeded, 0, ""},
+      {"seed_largest", "course 4294967295", CourseChoice::seeded, 4294967295u, ""},
+      {"daily", "course daily", CourseChoice::daily, 0, ""},
+      {"classic", "course classic", CourseChoice::classic, 0, ""},
+      {"none", "width 640", CourseChoice::classic, 0, ""},
+      {"last_one_counts", "course 7\ncourse classic", CourseChoice::classic, 0, ""},
+      {"negative", "course -3", CourseChoice::classic, 0, std::string("course \"-3\"") + kBadLine},
+      {"too_large", "course 99999999999", CourseChoice::classic, 0,
+       std::string("course \"99999999999\"") + kBadLine},
+      {"one_past_largest", "course 4294967296", CourseChoice::classic, 0,
+       std::string("course \"4294967296\"") + kBadLine},
+      {"word", "course abc", CourseChoice::classic, 0, std::string("course \"abc\"") + kBadLine},
+      {"number_and_word", "course 42abc", CourseChoice::classic, 0,
+       std::string("course \"42abc\"") + kBadLine},
+      {"bad_after_good", "course 42 course abc", CourseChoice::classic, 0,
+       std::string("course \"abc\"") + kBadLine},
+      {"at_the_end", "width 640\ncourse", CourseChoice::classic, 0, std::string("course \"\"") + kBadLine},
+      {"key_follows", "course\nwidth 640", CourseChoice::classic, 0,
+       std::string("course \"width\"") + kBadLine},
+  };
+  for (const auto& c : cases) {
+    Config cfg;
+    const std::string printed = readInto(cfg, writeFile("course_" + std::string(c.name), c.file));
+    EXPECT_EQ(cfg.course, c.course) << c.name;
+    EXPECT_EQ(cfg.courseSeed, c.seed) << c.name;
+    EXPECT_EQ(printed, c.printed) << c.name;
+  }
+  Config cfg;
+  readInto(cfg, writeFile("course_key_follows", "course\nwidth 640"));
+  EXPECT_EQ(cfg.width, 640) << "the key after a course without a value";
 }
 
 }  // namespace
