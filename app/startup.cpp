@@ -4,8 +4,10 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "app/config_file.h"
+#include "game/chosen_course.h"
 #include "game/frame_clock.h"
 #include "game/ghost.h"
 #include "game/ghost_file.h"
@@ -46,6 +48,9 @@ Renderer* startUp() {
   Config& cfg = config();
   readConfig(cfg);
   applyWindowSizeFallback(cfg);
+  static CourseStore courses;  // a course made in a temporary folder is removed at exit
+  std::vector<glm::vec2> centreLine;
+  prepareChosenCourse(cfg, courses, centreLine);
 
   auto* renderer = new Renderer();
   if (!renderer->init(cfg.width, cfg.height)) return nullptr;
@@ -59,6 +64,7 @@ Renderer* startUp() {
   renderer->scene = assembleCourse(*phong, renderer->width, renderer->height);
 
   auto* clock = new FrameClock();
+  if (!centreLine.empty()) clock->lapProgress.line = centreLine;
   clock->lastTime = static_cast<float>(glfw2::glfwGetTime());
   renderer->frameClock = clock;
   if (cfg.ghost) showBestRunsGhost(*renderer);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 
 #include "assets/course_generator.h"
@@ -165,7 +166,16 @@ bool CourseStore::isWhole(const std::string& folder, std::string& reason) {
   return true;
 }
 
+void CourseStore::removeTemporary() {
+  if (!temporary || folder.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  temporary = false;
+  folder.clear();
+}
+
 bool CourseStore::prepare(uint32_t seed) {
+  removeTemporary();
   auto begin = std::chrono::steady_clock::now();
   CourseLayout layout(generateCoursePlan(seed));
   length = layout.length();

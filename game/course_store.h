@@ -13,6 +13,11 @@ constexpr const char* kCoursesFolder = "../Harrowquill2/courses/";
 constexpr const char* kCourseListName = "files.txt";
 
 struct CourseStore {
+  CourseStore() = default;
+  CourseStore(const CourseStore&) = delete;
+  CourseStore& operator=(const CourseStore&) = delete;
+  ~CourseStore() { removeTemporary(); }
+
   // Makes course `seed` ready to race: checked or made under `root` (a folder path ending in '/'), or in a
   // temporary folder when that cannot be written. Prints one line when the course could not be kept;
   // false (with one line) only when it could not be made anywhere.
@@ -22,6 +27,8 @@ struct CourseStore {
   std::string folderOf(uint32_t seed) const;
   // True when folder holds every file of the course, undamaged, as its list says.
   static bool isWhole(const std::string& folder, std::string& reason);
+  // A course raced from a temporary folder leaves nothing behind: the folder goes when the store does.
+  void removeTemporary();
 
   std::string root = kCoursesFolder;
   // After prepare:

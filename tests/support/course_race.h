@@ -16,8 +16,10 @@
 #include <utility>
 #include <vector>
 
+#include "game/chosen_course.h"
 #include "game/course_store.h"
 #include "game/frame_clock.h"
+#include "game/ghost.h"
 #include "game/player_vehicle.h"
 #include "platform/config.h"
 #include "platform/glfw2/glfw2.h"
@@ -51,38 +53,45 @@ inline std::string shippedFolder(const char* folder) {
   return std::string(HQ_SOURCE_DIR) + "/data/Harrowquill2/" + folder + "/";
 }
 
-// In the child: everything, in a scratch tree that is removed afterwards.
-inline Result raceHere(uint32_t seed, double frameSeconds) {
+// In the child: everything, in the game folder tree `tree` (bin/ and Harrowquill2/), or in a scratch tree
+// that is removed afterwards. The course is chosen, made and checked as start-up does.
+inline Result raceHere(uint32_t seed, double frameSeconds, const std::string& tree = "") {
   namespace fs = std::filesystem;
   using Clock = std::chrono::steady_clock;
   Result result;
-  std::string name = (fs::temp_directory_path() / "hq-course-race-XXXXXX").string();
-  fs::path root = mkdtemp(name.data());
+  fs::path root = tree;
+  if (tree.empty()) {
+    std::string name = (fs::temp_directory_path() / "hq-course-race-XXXXXX").string();
+    root = mkdtemp(name.data());
+  }
   fs::create_directories(root / "bin");
   fs::create_directories(root / "Harrowquill2");
   fs::current_path(root / "bin");
 
+  std::FILE* quiet = std::freopen("/dev/null", "w", stdout);  // the game's own lines
   CourseStore store;
-  if (store.prepare(seed) && !store.temporary) {
+  Config& cfg = config();
+  cfg.course = CourseChoice::seeded;
+  cfg.courseSeed = seed;
+  std::vector<glm::vec2> centreLine;
+  if (prepareChosenCourse(cfg, store, centreLine) && !store.temporary) {
     result.makingSeconds = store.makingSeconds;
     result.lapLength = store.length;
     setenv("ALSOFT_DRIVERS", "null", 0);
-    Config& cfg = config();
     cfg.modelFolder = shippedFolder("models");
     cfg.soundFolder = shippedFolder("sounds");
-    cfg.courseFolder = store.folder;
-    cfg.recordPath = store.folder + "record.txt";
-    cfg.ghostPath = store.folder + "ghost.run";
     Clock::time_point buildStart = Clock::now();
     Scene* scene = buildCourseScene(CourseTextures{}, 800, 600);
     result.buildSeconds = std::chrono::duration<double>(Clock::now() - buildStart).count();
     auto* vehicle = static_cast<PlayerVehicle*>(scene->group("rollerman"));
     FrameClock clock;
-    clock.lapProgress.line = store.centreLine;
+    clock.lapProgress.line = centreLine;
+    Ghost ghost;  // the course's best run, loaded and kept as the game does
+    ghost.load(cfg.ghostPath.c_str(), cfg.recordPath.c_str());
+    clock.ghost = &ghost;
     glfw2::injectTime(0);
     glfw2::injectedInput().active = true;
     driving_bot::DrivingBot bot(driving_bot::readCoursePath(store.folder + "course_path.txt"));
-    std::FILE* quiet = std::freopen("/dev/null", "w", stdout);  // the race's own lines
     while (result.frames * frameSeconds < kRaceLimit && !clock.finished && !vehicle->crashed) {
       const double frameEnd = glfw2::injectedInput().time + frameSeconds;
       driving_bot::holdKeys(bot.drive(driving_bot::viewBefore(*vehicle, clock, frameEnd)));
@@ -90,7 +99,6 @@ inline Result raceHere(uint32_t seed, double frameSeconds) {
       scene->update(clock, 800, 600);
       ++result.frames;
     }
-    if (quiet) std::fflush(stdout);
     result.ran = true;
     result.finished = clock.finished;
     result.crashed = vehicle->crashed;
@@ -102,9 +110,10 @@ inline Result raceHere(uint32_t seed, double frameSeconds) {
     result.progress = bot.progress();
     result.raceSeconds = clock.raceTime();
   }
+  if (quiet) std::fflush(stdout);
   std::error_code ignored;
   fs::current_path(root.parent_path(), ignored);
-  fs::remove_all(root, ignored);
+  if (tree.empty()) fs::remove_all(root, ignored);
   return result;
 }
 
@@ -114,14 +123,14 @@ struct Running {
   int reading = -1;  // the pipe the child reports on
 };
 
-inline Running start(uint32_t seed, double frameSeconds) {
+inline Running start(uint32_t seed, double frameSeconds, const std::string& tree = "") {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return Running{};
   std::fflush(nullptr);
   pid_t child = fork();
   if (child == 0) {
     close(pipeEnds[0]);
-    Result result = raceHere(seed, frameSeconds);
+    Result result = raceHere(seed, frameSeconds, tree);
     ssize_t written = write(pipeEnds[1], &result, sizeof result);
     _exit(written == static_cast<ssize_t>(sizeof result) ? 0 : 1);
   }
