@@ -69,5 +69,16 @@ check_tree "$WORK/data2/harrowquill" "$DATA"
 [ ! -e "$HOME2/.local" ] || fail "with XDG_DATA_HOME set the launcher still wrote into ~/.local"
 [ "$(cat "$TREE1/Harrowquill2/record.txt")" = "1:2:3" ] || fail "the second player changed the first one's record"
 
+# A course from a number: made in the first player's own courses folder, named in one line, with a record
+# of its own; the classic course's record stays as it was.
+echo "course 7" >> "$TREE1/Harrowquill2/config.cfg"
+play_once "$LAUNCHER" "$HOME1" ""
+grep -qx "Racing course 7: a lap is [0-9]* long" "$WORK/out.txt" || fail "no line names course 7: $(cat "$WORK/out.txt")"
+COURSE7="$TREE1/Harrowquill2/courses/7"
+[ -d "$COURSE7" ] && [ ! -L "$COURSE7" ] && [ -f "$COURSE7/files.txt" ] || fail "course 7 was not kept in the player's tree"
+[ "$(cat "$COURSE7/record.txt")" = "0:0:0" ] || fail "course 7 did not start with a record of its own"
+[ "$(cat "$TREE1/Harrowquill2/record.txt")" = "1:2:3" ] || fail "course 7 changed the classic course's record"
+[ ! -e "$WORK/data2/harrowquill/Harrowquill2/courses" ] || fail "course 7 was made in the second player's tree"
+
 [ "$(fingerprint "$PREFIX")" = "$installed" ] || fail "starting the game changed the installed files"
 echo "install test passed"
