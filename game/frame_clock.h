@@ -50,10 +50,13 @@ struct FrameClock {
   // The race clock in seconds: the game time of the steps taken since the race started.
   float raceTime() const { return static_cast<float>(raceSteps) / kStepsPerSecond; }
   // Adds a driving frame's time to what waits and takes out the whole steps it makes: their number.
-  int takeSteps(float seconds);
+  int takeSteps(float seconds) { return stepsOut(pendingTime, seconds); }
   // How many steps a driving frame of that length would make now.
   int stepsFor(float seconds) const {
-    FrameClock copy = *this;
-    return copy.takeSteps(seconds);
+    float pending = pendingTime;
+    return stepsOut(pending, seconds);
   }
+
+ private:
+  static int stepsOut(float& pending, float seconds);
 };

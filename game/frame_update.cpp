@@ -187,14 +187,14 @@ void commandKeys(Scene& scene, FrameClock& clock) {
 
 }  // namespace
 
-int FrameClock::takeSteps(float seconds) {
+int FrameClock::stepsOut(float& pending, float seconds) {
   // The clock is read in single precision: a frame a hair short of a step, at a display as fast as the
   // steps, still makes its step instead of none now and two next time.
   constexpr float kHair = 2e-5f;
-  pendingTime = std::min(pendingTime + std::max(seconds, 0.0f), kMaxStepsPerFrame * kStepSeconds);
+  pending = std::min(pending + std::max(seconds, 0.0f), kMaxStepsPerFrame * kStepSeconds);
   int steps = 0;
-  while (pendingTime >= kStepSeconds - kHair) {
-    pendingTime -= kStepSeconds;
+  while (pending >= kStepSeconds - kHair) {
+    pending -= kStepSeconds;
     ++steps;
   }
   return steps;
