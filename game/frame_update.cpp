@@ -56,8 +56,8 @@ void driveWithKeys(PlayerVehicle& vehicle, const Gamepad& pad) {
   if (held(pad, key::space)) vehicle.startFlip();
 }
 
-// One fixed step of the world. The keys and the gamepad hold as they were read for the frame. False when the record file
-// was missing at the finish: the rest of the frame's update is skipped.
+// One fixed step of the world. The keys and the gamepad hold as they were read for the frame. False when the
+// record file was missing at the finish: the rest of the frame's update is skipped.
 bool simulateStep(Scene& scene, FrameClock& clock) {
   PlayerVehicle& vehicle = *clock.vehicle;
   const float stepStart = clock.raceTime();

@@ -72,10 +72,21 @@ constexpr int kSpecialKeys[] = {
 static_assert(sizeof(kSpecialKeys) / sizeof(kSpecialKeys[0]) == key::last - key::esc + 1,
               "one GLFW 3 key for every 2.7 special key");
 
-static_assert(pad::start == GLFW_GAMEPAD_BUTTON_START && pad::dpadLeft == GLFW_GAMEPAD_BUTTON_DPAD_LEFT &&
-                  pad::buttonCount == GLFW_GAMEPAD_BUTTON_LAST + 1,
-              "the pad's buttons as GLFW 3 numbers them");
-static_assert(pad::leftX == GLFW_GAMEPAD_AXIS_LEFT_X && pad::rightTrigger == GLFW_GAMEPAD_AXIS_RIGHT_TRIGGER &&
+// The pad's buttons and axes are copied by number.
+static_assert(
+    pad::a == GLFW_GAMEPAD_BUTTON_A && pad::b == GLFW_GAMEPAD_BUTTON_B && pad::x == GLFW_GAMEPAD_BUTTON_X &&
+        pad::y == GLFW_GAMEPAD_BUTTON_Y && pad::leftBumper == GLFW_GAMEPAD_BUTTON_LEFT_BUMPER &&
+        pad::rightBumper == GLFW_GAMEPAD_BUTTON_RIGHT_BUMPER && pad::back == GLFW_GAMEPAD_BUTTON_BACK &&
+        pad::start == GLFW_GAMEPAD_BUTTON_START && pad::guide == GLFW_GAMEPAD_BUTTON_GUIDE &&
+        pad::leftThumb == GLFW_GAMEPAD_BUTTON_LEFT_THUMB &&
+        pad::rightThumb == GLFW_GAMEPAD_BUTTON_RIGHT_THUMB && pad::dpadUp == GLFW_GAMEPAD_BUTTON_DPAD_UP &&
+        pad::dpadRight == GLFW_GAMEPAD_BUTTON_DPAD_RIGHT && pad::dpadDown == GLFW_GAMEPAD_BUTTON_DPAD_DOWN &&
+        pad::dpadLeft == GLFW_GAMEPAD_BUTTON_DPAD_LEFT && pad::buttonCount == GLFW_GAMEPAD_BUTTON_LAST + 1,
+    "the pad's buttons as GLFW 3 numbers them");
+static_assert(pad::leftX == GLFW_GAMEPAD_AXIS_LEFT_X && pad::leftY == GLFW_GAMEPAD_AXIS_LEFT_Y &&
+                  pad::rightX == GLFW_GAMEPAD_AXIS_RIGHT_X && pad::rightY == GLFW_GAMEPAD_AXIS_RIGHT_Y &&
+                  pad::leftTrigger == GLFW_GAMEPAD_AXIS_LEFT_TRIGGER &&
+                  pad::rightTrigger == GLFW_GAMEPAD_AXIS_RIGHT_TRIGGER &&
                   pad::axisCount == GLFW_GAMEPAD_AXIS_LAST + 1,
               "the pad's axes as GLFW 3 numbers them");
 
@@ -212,7 +223,8 @@ GamepadState readGamepad() {
     // Unplugged between the two calls, or unreadable: nothing may stay held.
     if (::glfwGetGamepadState(jid, &raw) != GLFW_TRUE) return pad;
     pad.connected = true;
-    for (int button = 0; button < pad::buttonCount; ++button) pad.buttons[button] = raw.buttons[button] == GLFW_PRESS;
+    for (int button = 0; button < pad::buttonCount; ++button)
+      pad.buttons[button] = raw.buttons[button] == GLFW_PRESS;
     for (int axis = 0; axis < pad::axisCount; ++axis) pad.axes[axis] = raw.axes[axis];
     return pad;
   }

@@ -4,13 +4,14 @@
 // mid-race whose accelerate and steer stay held (a scooter that speeds on with nobody at the controls), a
 // switched-off pad that is still read, and a console that says more than one line when a pad comes and one
 // when it goes. The pad is plugged in through the GLFW layer's injected state, as keys are.
+#include "platform/gamepad.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
 
-#include "platform/gamepad.h"
 #include "support/game_world.h"
 
 using namespace game_world;
@@ -95,8 +96,8 @@ TEST_F(GamepadTest, StatesHoldTheirCommands) {
       {"Start", [](GamepadState& s) { s.buttons[pad::start] = true; }, "R"},
       {"buttons with no command",
        [](GamepadState& s) {
-         for (int b : {pad::y, pad::back, pad::guide, pad::leftThumb, pad::rightThumb, pad::dpadUp,
-                       pad::dpadDown})
+         for (int b :
+              {pad::y, pad::back, pad::guide, pad::leftThumb, pad::rightThumb, pad::dpadUp, pad::dpadDown})
            s.buttons[b] = true;
        },
        ""},
