@@ -4,6 +4,7 @@
 #include <array>
 
 #include "game/lap_progress.h"
+#include "platform/gamepad.h"
 
 struct Ghost;
 struct PlayerVehicle;
@@ -46,6 +47,7 @@ struct FrameClock {
   long raceSteps = 0;                                  // steps since the race started: the race clock
   LapProgress lapProgress;                             // a pass counts only after a lap
   Ghost* ghost = nullptr;                              // the best run's ghost; null when switched off
+  Gamepad gamepad;                                     // read once a frame; holds keys as the keyboard does
 
   // The race clock in seconds: the game time of the steps taken since the race started.
   float raceTime() const { return static_cast<float>(raceSteps) / kStepsPerSecond; }

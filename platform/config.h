@@ -26,6 +26,7 @@ struct Config {
   float targetFps = 60.0f;       // automatic mode
   bool ghost = true;             // "ghost": beyond the classic keys; 0 hides the best run's ghost
   bool vsync = true;             // "vsync": beyond the classic keys; 0 lets frames swap without waiting
+  bool gamepad = true;           // "gamepad": beyond the classic keys; 0 reads no gamepad
 
   // Not read from the file.
   bool shadowSwitch = true;
