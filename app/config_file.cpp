@@ -245,6 +245,8 @@ void readValueOfKey(const std::string& token, ConfigScanner& in, Config& cfg) {
     readResolution(in, cfg);
   } else if (startsWith(token, "vsync")) {
     readSwitchOnWhenNonZero(in, cfg.vsync);
+  } else if (startsWith(token, "gamepad")) {
+    readSwitchOnWhenNonZero(in, cfg.gamepad);
   } else if (startsWith(token, "course")) {
     readCourse(in, cfg);
   }

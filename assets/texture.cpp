@@ -47,6 +47,7 @@ bool Texture::load(const std::string& name) {
   ilOriginFunc(IL_ORIGIN_LOWER_LEFT);
   ILuint image = 0;
   ilGenImages(1, &image);
+  decodedImage = image;
   ilBindImage(image);
   if (!ilLoadImage(path.c_str())) return false;
   ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE);
@@ -56,6 +57,15 @@ bool Texture::load(const std::string& name) {
   width = ilGetInteger(IL_IMAGE_WIDTH);
   height = ilGetInteger(IL_IMAGE_HEIGHT);
   return true;
+}
+
+// The GL keeps its own copy: DevIL's would only hold a second one of every image for the whole run.
+void Texture::forgetDecodedImage() {
+  if (!decodedImage) return;
+  ILuint image = decodedImage;
+  ilDeleteImages(1, &image);
+  decodedImage = 0;
+  imageData = nullptr;
 }
 
 unsigned int Texture::upload() {
@@ -77,5 +87,6 @@ unsigned int Texture::upload() {
   }
   uploadMipmaps();
   glBindTexture(GL_TEXTURE_2D, 0);
+  forgetDecodedImage();
   return name;
 }

@@ -15,16 +15,21 @@ struct Texture {
   // Decodes folder + name with DevIL, bottom row first as GL expects. False when DevIL cannot load it;
   // nothing is printed. DevIL must have been initialised.
   bool load(const std::string& name);
-  // Creates the GL texture (repeat, linear, with mipmaps) and returns its name. A texture whose load
-  // failed goes up as plain white. Needs a current context and glGenerateMipmapEXT loaded.
+  // Creates the GL texture (repeat, linear, with mipmaps) and returns its name, and lets DevIL free its
+  // decoded image. A texture whose load failed goes up as plain white. Needs a current context and
+  // glGenerateMipmapEXT loaded.
   unsigned int upload();
 
   std::string folder;                          // put before every file name
   unsigned char pixels[kGeneratedBytes] = {};  // generated image, RGBA rows
-  unsigned char* imageData = nullptr;          // decoded image, owned by DevIL
+  unsigned char* imageData = nullptr;          // decoded image, owned by DevIL until the upload
+  unsigned int decodedImage = 0;               // DevIL's name for it; 0 once freed
   bool generated = false;
   int format = 0;  // as DevIL reports it (IL_IMAGE_FORMAT)
   int type = 0;    // as DevIL reports it (IL_IMAGE_TYPE)
   int width = 0;
   int height = 0;
+
+ private:
+  void forgetDecodedImage();
 };

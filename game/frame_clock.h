@@ -4,6 +4,7 @@
 #include <array>
 
 #include "game/lap_progress.h"
+#include "platform/gamepad.h"
 
 struct Ghost;
 struct PlayerVehicle;
@@ -46,14 +47,18 @@ struct FrameClock {
   long raceSteps = 0;                                  // steps since the race started: the race clock
   LapProgress lapProgress;                             // a pass counts only after a lap
   Ghost* ghost = nullptr;                              // the best run's ghost; null when switched off
+  Gamepad gamepad;                                     // read once a frame; holds keys as the keyboard does
 
   // The race clock in seconds: the game time of the steps taken since the race started.
   float raceTime() const { return static_cast<float>(raceSteps) / kStepsPerSecond; }
   // Adds a driving frame's time to what waits and takes out the whole steps it makes: their number.
-  int takeSteps(float seconds);
+  int takeSteps(float seconds) { return stepsOut(pendingTime, seconds); }
   // How many steps a driving frame of that length would make now.
   int stepsFor(float seconds) const {
-    FrameClock copy = *this;
-    return copy.takeSteps(seconds);
+    float pending = pendingTime;
+    return stepsOut(pending, seconds);
   }
+
+ private:
+  static int stepsOut(float& pending, float seconds);
 };

@@ -28,10 +28,15 @@ bool held(int key) {
   return glfwGetKey(key) == action::press;
 }
 
+// The driving and command keys: held while the key or the gamepad holds it.
+bool held(const Gamepad& pad, int key) {
+  return held(key) || pad.holds(key);
+}
+
 // A command runs once, in the first frame after its key is let go.
 bool released(FrameClock& clock, CommandKey command, int key) {
   bool& pending = clock.keyPending[command];
-  if (held(key)) {
+  if (held(clock.gamepad, key)) {
     pending = true;
     return false;
   }
@@ -40,19 +45,19 @@ bool released(FrameClock& clock, CommandKey command, int key) {
   return true;
 }
 
-void driveWithKeys(PlayerVehicle& vehicle) {
-  if (held('A')) vehicle.steerLeft();
-  if (held('D')) vehicle.steerRight();
-  if (held('W')) vehicle.accelerate();
-  if (held('S'))
+void driveWithKeys(PlayerVehicle& vehicle, const Gamepad& pad) {
+  if (held(pad, 'A')) vehicle.steerLeft();
+  if (held(pad, 'D')) vehicle.steerRight();
+  if (held(pad, 'W')) vehicle.accelerate();
+  if (held(pad, 'S'))
     vehicle.brake();
   else if (!vehicle.brakeSound->getIsPaused())
     vehicle.brakeSound->setIsPaused(true);
-  if (held(key::space)) vehicle.startFlip();
+  if (held(pad, key::space)) vehicle.startFlip();
 }
 
-// One fixed step of the world. The keys hold as they were read for the frame. False when the record file
-// was missing at the finish: the rest of the frame's update is skipped.
+// One fixed step of the world. The keys and the gamepad hold as they were read for the frame. False when the
+// record file was missing at the finish: the rest of the frame's update is skipped.
 bool simulateStep(Scene& scene, FrameClock& clock) {
   PlayerVehicle& vehicle = *clock.vehicle;
   const float stepStart = clock.raceTime();
@@ -71,7 +76,7 @@ bool simulateStep(Scene& scene, FrameClock& clock) {
   }
   if (clock.ghost) clock.ghost->recordFrame(stepStart, vehicle);
   vehicle.raceClock = clock.raceTime();
-  driveWithKeys(vehicle);
+  driveWithKeys(vehicle, clock.gamepad);
   vehicle.update();
   if (!checkFinish(clock, scene)) return false;
   placeSigns(clock, scene);
@@ -187,14 +192,14 @@ void commandKeys(Scene& scene, FrameClock& clock) {
 
 }  // namespace
 
-int FrameClock::takeSteps(float seconds) {
+int FrameClock::stepsOut(float& pending, float seconds) {
   // The clock is read in single precision: a frame a hair short of a step, at a display as fast as the
   // steps, still makes its step instead of none now and two next time.
   constexpr float kHair = 2e-5f;
-  pendingTime = std::min(pendingTime + std::max(seconds, 0.0f), kMaxStepsPerFrame * kStepSeconds);
+  pending = std::min(pending + std::max(seconds, 0.0f), kMaxStepsPerFrame * kStepSeconds);
   int steps = 0;
-  while (pendingTime >= kStepSeconds - kHair) {
-    pendingTime -= kStepSeconds;
+  while (pending >= kStepSeconds - kHair) {
+    pending -= kStepSeconds;
     ++steps;
   }
   return steps;
@@ -206,6 +211,7 @@ void Scene::update(FrameClock& clock, int width, int height) {
   clock.frameTime = now - clock.lastTime;
   // Taken in free-camera frames too, so that the free camera moves by the frame's own time.
   clock.lastTime = now;
+  if (cfg.gamepad) clock.gamepad.readFrame();
   if (held(key::esc)) cfg.mouseLook = false;
   if (glfwGetMouseButton(mouse::left) == action::press) cfg.mouseLook = true;
   if (cfg.freeCamera) {

@@ -30,6 +30,7 @@ struct Config {
   float targetFps = 60.0f;       // automatic mode
   bool ghost = true;             // "ghost": beyond the classic keys; 0 hides the best run's ghost
   bool vsync = true;             // "vsync": beyond the classic keys; 0 lets frames swap without waiting
+  bool gamepad = true;           // "gamepad": beyond the classic keys; 0 reads no gamepad
   // "course": beyond the classic keys. The shipped course, a course made from a seed, or the day's course.
   CourseChoice course = CourseChoice::classic;
   uint32_t courseSeed = 0;  // seeded courses

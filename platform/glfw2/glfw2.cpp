@@ -72,6 +72,24 @@ constexpr int kSpecialKeys[] = {
 static_assert(sizeof(kSpecialKeys) / sizeof(kSpecialKeys[0]) == key::last - key::esc + 1,
               "one GLFW 3 key for every 2.7 special key");
 
+// The pad's buttons and axes are copied by number.
+static_assert(
+    pad::a == GLFW_GAMEPAD_BUTTON_A && pad::b == GLFW_GAMEPAD_BUTTON_B && pad::x == GLFW_GAMEPAD_BUTTON_X &&
+        pad::y == GLFW_GAMEPAD_BUTTON_Y && pad::leftBumper == GLFW_GAMEPAD_BUTTON_LEFT_BUMPER &&
+        pad::rightBumper == GLFW_GAMEPAD_BUTTON_RIGHT_BUMPER && pad::back == GLFW_GAMEPAD_BUTTON_BACK &&
+        pad::start == GLFW_GAMEPAD_BUTTON_START && pad::guide == GLFW_GAMEPAD_BUTTON_GUIDE &&
+        pad::leftThumb == GLFW_GAMEPAD_BUTTON_LEFT_THUMB &&
+        pad::rightThumb == GLFW_GAMEPAD_BUTTON_RIGHT_THUMB && pad::dpadUp == GLFW_GAMEPAD_BUTTON_DPAD_UP &&
+        pad::dpadRight == GLFW_GAMEPAD_BUTTON_DPAD_RIGHT && pad::dpadDown == GLFW_GAMEPAD_BUTTON_DPAD_DOWN &&
+        pad::dpadLeft == GLFW_GAMEPAD_BUTTON_DPAD_LEFT && pad::buttonCount == GLFW_GAMEPAD_BUTTON_LAST + 1,
+    "the pad's buttons as GLFW 3 numbers them");
+static_assert(pad::leftX == GLFW_GAMEPAD_AXIS_LEFT_X && pad::leftY == GLFW_GAMEPAD_AXIS_LEFT_Y &&
+                  pad::rightX == GLFW_GAMEPAD_AXIS_RIGHT_X && pad::rightY == GLFW_GAMEPAD_AXIS_RIGHT_Y &&
+                  pad::leftTrigger == GLFW_GAMEPAD_AXIS_LEFT_TRIGGER &&
+                  pad::rightTrigger == GLFW_GAMEPAD_AXIS_RIGHT_TRIGGER &&
+                  pad::axisCount == GLFW_GAMEPAD_AXIS_LAST + 1,
+              "the pad's axes as GLFW 3 numbers them");
+
 int toGlfw3Key(int code) {
   if (code >= GLFW_KEY_SPACE && code < key::special) return code;
   if (code >= key::esc && code <= key::last) return kSpecialKeys[code - key::esc];
@@ -190,6 +208,29 @@ void glfwSetMousePos(int xpos, int ypos) {
   if (state().window) ::glfwSetCursorPos(state().window, xpos, ypos);
 }
 
+GamepadState readGamepad() {
+  InjectedInput& in = injectedInput();
+  if (in.active) {
+    ++in.gamepadReads;
+    return in.gamepad;
+  }
+  GamepadState pad;
+  for (int jid = GLFW_JOYSTICK_1; jid <= GLFW_JOYSTICK_LAST; ++jid) {
+    if (::glfwJoystickIsGamepad(jid) != GLFW_TRUE) continue;
+    const char* name = ::glfwGetGamepadName(jid);
+    pad.name = name ? name : "";
+    GLFWgamepadstate raw;
+    // Unplugged between the two calls, or unreadable: nothing may stay held.
+    if (::glfwGetGamepadState(jid, &raw) != GLFW_TRUE) return pad;
+    pad.connected = true;
+    for (int button = 0; button < pad::buttonCount; ++button)
+      pad.buttons[button] = raw.buttons[button] == GLFW_PRESS;
+    for (int axis = 0; axis < pad::axisCount; ++axis) pad.axes[axis] = raw.axes[axis];
+    return pad;
+  }
+  return pad;
+}
+
 double glfwGetTime() {
   const InjectedInput& in = injectedInput();
   if (in.timeActive) return in.time;
@@ -220,6 +261,12 @@ void injectMouseButton(int button, bool held) {
   InjectedInput& in = injectedInput();
   in.active = true;
   if (isMouseButton(button)) in.mouseButtons[button] = held;
+}
+
+void injectGamepad(const GamepadState& state) {
+  InjectedInput& in = injectedInput();
+  in.active = true;
+  in.gamepad = state;
 }
 
 void injectTime(double seconds) {

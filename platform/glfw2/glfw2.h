@@ -3,6 +3,8 @@
 // 258..269. Event polling happens inside glfwSwapBuffers, as with 2.7's automatic polling.
 #pragma once
 
+#include <string>
+
 namespace glfw2 {
 
 // The layer's constants carry 2.7's values under names of their own: this layer's source includes GLFW 3's
@@ -88,15 +90,58 @@ void glfwSetMousePos(int xpos, int ypos);
 double glfwGetTime();
 void glfwSetTime(double time);
 
-// Test seam: while injection is on, keys, mouse buttons, the mouse position and (when set) the time come
-// from here instead of the window system, so game logic can be driven frame by frame, with or without a
-// window.
+// Gamepads: beyond 2.7, read through GLFW 3's gamepad API, whose built-in mapping database lays every
+// known pad out the same way (the buttons and axes below, numbered as GLFW 3 numbers them).
+namespace pad {
+constexpr int a = 0;
+constexpr int b = 1;
+constexpr int x = 2;
+constexpr int y = 3;
+constexpr int leftBumper = 4;
+constexpr int rightBumper = 5;
+constexpr int back = 6;
+constexpr int start = 7;
+constexpr int guide = 8;
+constexpr int leftThumb = 9;
+constexpr int rightThumb = 10;
+constexpr int dpadUp = 11;
+constexpr int dpadRight = 12;
+constexpr int dpadDown = 13;
+constexpr int dpadLeft = 14;
+constexpr int buttonCount = 15;
+
+// Sticks run from -1 to 1 (x to the right, y downwards); triggers from -1 released to 1 fully pressed.
+constexpr int leftX = 0;
+constexpr int leftY = 1;
+constexpr int rightX = 2;
+constexpr int rightY = 3;
+constexpr int leftTrigger = 4;
+constexpr int rightTrigger = 5;
+constexpr int axisCount = 6;
+}  // namespace pad
+
+struct GamepadState {
+  bool connected = false;  // false: no gamepad, or its state could not be read
+  std::string name;        // as the mapping database names the pad
+  bool buttons[pad::buttonCount] = {};
+  float axes[pad::axisCount] = {0.0f, 0.0f, 0.0f, 0.0f, -1.0f, -1.0f};  // at rest
+};
+
+// The first joystick GLFW knows as a gamepad, as it is now; a pad at rest and not connected when there is
+// none or its state cannot be read.
+GamepadState readGamepad();
+
+// Test seam: while injection is on, keys, mouse buttons, the mouse position, the gamepad and (when set) the
+// time come from here instead of the window system, so game logic can be driven frame by frame, with or
+// without a window.
 struct InjectedInput {
   bool active = false;
   bool keys[key::last + 1] = {};
   bool mouseButtons[mouse::last + 1] = {};
   int mouseX = 0;
   int mouseY = 0;
+  GamepadState gamepad;  // none connected unless a test plugs one in
+  int gamepadReads = 0;  // how often readGamepad was asked
   bool timeActive = false;
   double time = 0.0;
 };
@@ -104,6 +149,8 @@ InjectedInput& injectedInput();
 // Codes and buttons out of range change nothing.
 void injectKey(int code, bool held);
 void injectMouseButton(int button, bool held);
+// The state readGamepad answers from now on; a state that is not connected unplugs the pad.
+void injectGamepad(const GamepadState& state);
 void injectTime(double seconds);
 void stopInjecting();
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Guards the start-up sequence of the real binary: the console lines and their order, the window size
-# from the configuration (and its default without one), and a clean exit when the window is closed.
+# from the configuration (and its default without one), a clean exit when the window is closed, and a game
+# that says nothing more while it runs, with the gamepad switched on (no pad is plugged in here) or off.
 source "$(dirname "$0")/lib.sh"
 
 expect_start() {
@@ -39,4 +40,23 @@ expect_start() {
 expect_start "$(shipped_config)" "800x600" "" strict
 expect_start "" "800x600" "Error opening file ../Harrowquill2/config.cfg" loose
 expect_start "$(shipped_config | sed 's/width 800 height 600/width 1024 height 768/')" "1024x768" "" strict
+# A few seconds of racing frames: the console keeps to the start-up lines, whichever way the gamepad key is.
+expect_quiet_run() {
+  local config_text="$1"
+  rm -rf "${WORK:?}/bin" "${WORK:?}/Harrowquill2"
+  make_game_folder "$config_text"
+  start_game
+  local window
+  window=$(wait_window)
+  wait_output "---NEW RACE---"
+  sleep 3
+  close_and_wait "$window"
+  [ "$EXIT_CODE" = "0" ] || fail "exit code $EXIT_CODE after closing the window"
+  mapfile -t lines < "$WORK/out.txt"
+  [ "${#lines[@]}" = "3" ] && [ "${lines[2]}" = "---NEW RACE---" ] ||
+    fail "the console says more than the start-up lines: $(cat "$WORK/out.txt")"
+}
+grep -qx 'gamepad 1' <(shipped_config) || fail "the shipped configuration does not switch the gamepad on"
+expect_quiet_run "$(shipped_config)"
+expect_quiet_run "$(shipped_config | sed 's/^gamepad 1$/gamepad 0/')"
 echo "startup: ok"

@@ -207,7 +207,12 @@ TEST(TextureLoaded, JpegWithoutAlphaComesOutOpaque) {
   EXPECT_EQ(t->format, GL_RGBA);
   ASSERT_EQ(t->width, 16);
   for (int i = 3; i < 4 * 16 * 16; i += 4) ASSERT_EQ(t->imageData[i], 255) << "pixel " << i / 4;
+  const ILuint decoded = t->decodedImage;
+  ASSERT_TRUE(ilIsImage(decoded));
   const Level level = readLevel(t->upload(), 0);
+  // Once the GL has the image, DevIL's copy is freed: kept, it doubled the images' memory for the run.
+  EXPECT_FALSE(ilIsImage(decoded));
+  EXPECT_EQ(t->imageData, nullptr);
   const Rgba topLeft = level.at(0, 15);
   EXPECT_GT(topLeft[0], 200);
   EXPECT_LT(topLeft[1], 60);

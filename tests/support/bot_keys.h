@@ -1,5 +1,5 @@
 // The driving bot's eyes and hands on the game: what it sees of the scooter, and its keys held the way a
-// player holds them, as injected GLFW key states for the next frame.
+// player holds them, as injected GLFW key states or as a gamepad's state for the next frame.
 #pragma once
 
 #include "game/frame_clock.h"
@@ -22,6 +22,21 @@ inline void holdKeys(const Keys& keys) {
   glfw2::injectKey('W', keys.forward);
   glfw2::injectKey('S', keys.brake);
   glfw2::injectKey(glfw2::key::space, keys.flip);
+}
+
+// The same commands on a worn gamepad whose stick and triggers rest a little off their rest positions:
+// the triggers accelerate and brake, the stick steers, X flips.
+inline void holdPad(const Keys& keys) {
+  glfw2::GamepadState pad;
+  pad.connected = true;
+  pad.name = "Bot Pad";
+  constexpr float kWornStick = 0.2f;     // inside the dead zone
+  constexpr float kWornTrigger = -0.7f;  // 15 % of the travel in
+  pad.axes[glfw2::pad::leftX] = keys.left ? -1.0f : keys.right ? 1.0f : kWornStick;
+  pad.axes[glfw2::pad::rightTrigger] = keys.forward ? 1.0f : kWornTrigger;
+  pad.axes[glfw2::pad::leftTrigger] = keys.brake ? 1.0f : kWornTrigger;
+  pad.buttons[glfw2::pad::x] = keys.flip;
+  glfw2::injectGamepad(pad);
 }
 
 }  // namespace driving_bot

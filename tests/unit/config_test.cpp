@@ -139,6 +139,7 @@ const KeyCase kEveryKey[] = {
     {"ghost", "0", [](const Config& c) { return !c.ghost; }},
     {"resolution", "0.75", [](const Config& c) { return c.resolutionScale == 0.75f; }},
     {"vsync", "0", [](const Config& c) { return !c.vsync; }},
+    {"gamepad", "0", [](const Config& c) { return !c.gamepad; }},
     {"course", "42", [](const Config& c) { return c.course == CourseChoice::seeded && c.courseSeed == 42; }},
 };
 
@@ -186,6 +187,11 @@ TEST(ConfigReader, ShippedFile) {
                  e.resolutionMode = ResolutionMode::automatic;
                }),
                "shipped");
+  // Keys whose default is on are switched on by the file itself, so a player's copy keeps saying so.
+  Config allOff;
+  allOff.gamepad = false;
+  readInto(allOff, std::string(HQ_SOURCE_DIR) + "/data/Harrowquill2/config.cfg");
+  EXPECT_TRUE(allOff.gamepad);
 }
 
 TEST(ConfigReader, NumberKeys) {

@@ -130,7 +130,11 @@ bool onTheStartStraight(const glm::vec3& axle) {
 
 // Drives until the race is finished or the scooter crashed, or until the bot has passed `points` points
 // of its line, with frames of the given lengths in turn; prints nothing itself.
-RaceResult race(driving_bot::DrivingBot& bot, const std::vector<double>& frames, long points = -1) {
+// The bot's hands: keys, or a gamepad.
+using Hands = void (*)(const driving_bot::Keys&);
+
+RaceResult race(driving_bot::DrivingBot& bot, const std::vector<double>& frames, long points = -1,
+                Hands hold = driving_bot::holdKeys) {
   World& w = world();
   RaceResult result;
   bot.restart();
@@ -143,13 +147,13 @@ RaceResult race(driving_bot::DrivingBot& bot, const std::vector<double>& frames,
     glm::vec3 before(w.vehicle->nodes[0]->model[3]);
     driving_bot::View view =
         driving_bot::viewBefore(*w.vehicle, w.clock, glfw2::injectedInput().time + frameSeconds);
-    driving_bot::holdKeys(bot.drive(view));
+    hold(bot.drive(view));
     nextFrame(frameSeconds);
     ++result.frames;
     glm::vec3 after(w.vehicle->nodes[0]->model[3]);
     if (onTheStartStraight(after) && behindTheGate(before) != behindTheGate(after)) ++result.gateCrossings;
   }
-  driving_bot::holdKeys(driving_bot::Keys{});
+  hold(driving_bot::Keys{});
   result.output = testing::internal::GetCapturedStdout();
   result.finished = w.clock.finished;
   result.crashed = w.vehicle->crashed;
@@ -161,8 +165,9 @@ RaceResult race(driving_bot::DrivingBot& bot, const std::vector<double>& frames,
   return result;
 }
 
-RaceResult race(driving_bot::DrivingBot& bot, double frameSeconds = kFrame, long points = -1) {
-  return race(bot, std::vector<double>{frameSeconds}, points);
+RaceResult race(driving_bot::DrivingBot& bot, double frameSeconds = kFrame, long points = -1,
+                Hands hold = driving_bot::holdKeys) {
+  return race(bot, std::vector<double>{frameSeconds}, points, hold);
 }
 
 // The text after label up to the line end, or empty.
@@ -351,6 +356,31 @@ TEST_F(DrivingBotTest, TheSameRaceAtEveryFrameRate) {
     slowest = std::max(slowest, result.raceTime);
   }
   EXPECT_LE(slowest - fastest, 0.05f);
+}
+
+// The gamepad drives through the same path as the keys: the bot's commands given on a worn pad (the stick
+// and triggers resting a little off their rest) race two laps exactly as its keys do, the found and gone
+// lines aside.
+TEST_F(DrivingBotTest, TwoLapsWithTheCommandsOnAGamepad) {
+  ScratchTree tree;
+  std::ofstream(tree.recordPath()) << "0:0:0";
+  const std::string line = shipped("models") + "course_path.txt";
+  driving_bot::DrivingBot onKeys(driving_bot::readCoursePath(line));
+  RaceResult keys = race(onKeys);
+  ASSERT_TRUE(keys.finished && !keys.crashed) << describe(keys, onKeys);
+
+  std::ofstream(tree.recordPath()) << "0:0:0";
+  SetUp();
+  driving_bot::DrivingBot onPad(driving_bot::readCoursePath(line));
+  RaceResult pad = race(onPad, kFrame, -1, driving_bot::holdPad);
+  ASSERT_TRUE(pad.finished) << describe(pad, onPad);
+  ASSERT_FALSE(pad.crashed) << describe(pad, onPad);
+  EXPECT_EQ(pad.flips, 8);
+  EXPECT_EQ(pad.output, "gamepad found: Bot Pad\n" + keys.output);
+  EXPECT_EQ(pad.raceTime, keys.raceTime);
+  EXPECT_EQ(pad.frames, keys.frames);
+  std::printf("on a gamepad: lap %s, total %s\n", lineAfter(pad.output, "Lap Time: ").c_str(),
+              lineAfter(pad.output, "Total time: ").c_str());
 }
 
 }  // namespace

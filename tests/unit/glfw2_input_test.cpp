@@ -62,4 +62,27 @@ TEST_F(Glfw2InputTest, KeysAndButtonsAtTheEdgesWork) {
   expectNothingPressed();
 }
 
+// A pad plugged in through the seam is what the layer reads, and it is gone once injection stops: a pad
+// left plugged in would drive the next test's scooter.
+TEST_F(Glfw2InputTest, AnInjectedGamepadIsReadUntilInjectionStops) {
+  GamepadState state;
+  state.connected = true;
+  state.name = "Seam Pad";
+  state.axes[pad::rightTrigger] = 1.0f;
+  state.buttons[pad::start] = true;
+  injectGamepad(state);
+  const GamepadState read = readGamepad();
+  EXPECT_TRUE(read.connected);
+  EXPECT_EQ(read.name, "Seam Pad");
+  EXPECT_EQ(read.axes[pad::rightTrigger], 1.0f);
+  EXPECT_TRUE(read.buttons[pad::start]);
+  expectNothingPressed();
+  stopInjecting();
+  injectKey('W', true);
+  const GamepadState after = readGamepad();
+  EXPECT_FALSE(after.connected);
+  EXPECT_FALSE(after.buttons[pad::start]);
+  EXPECT_EQ(after.axes[pad::rightTrigger], -1.0f) << "a trigger at rest reads -1";
+}
+
 }  // namespace
