@@ -70,7 +70,8 @@ void Renderer::scenePass(const Camera& lightCamera, GLuint target) {
   solidTexels_.lay(
       scene->nodes, textures_, *phongProgram, buildLightCount(*scene),
       [&](ShaderVariant& build, const SceneNode& node) { drawNodeWith(build, node, lightCamera, eye); });
-  for (const SceneNode* node : scene->nodes) drawNode(*node, lightCamera, eye);
+  for (const SceneNode* node : backdropLast_.order(scene->nodes, textures_))
+    drawNode(*node, lightCamera, eye);
   FaceCulling::stop();
 }
 

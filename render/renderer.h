@@ -5,6 +5,7 @@
 
 #include "assets/shader_program.h"
 #include "platform/config.h"
+#include "render/backdrop_last.h"
 #include "render/face_culling.h"
 #include "render/ghost_pass.h"
 #include "render/phong_locations.h"
@@ -72,6 +73,7 @@ struct Renderer {
   const ShaderVariant& selfLitVariant() const { return selfLit_; }
   const ShaderVariant& unbumpedVariant() const { return unbumped_; }
   const ShaderVariant& solidTexelsVariant() const { return solidTexels_.build; }
+  const BackdropLast& backdropLast() const { return backdropLast_; }
   const PostChain& postChain() const { return postChain_; }
   const Upscale& upscale() const { return upscale_; }
 
@@ -108,6 +110,7 @@ struct Renderer {
   ViewCulling culling_;
   FaceCulling faceCulling_;
   SolidTexelDepth solidTexels_;
+  BackdropLast backdropLast_;
   ShadowPass shadowPass_;
   PostChain postChain_;
   Upscale upscale_;
