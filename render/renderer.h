@@ -7,6 +7,7 @@
 #include "platform/config.h"
 #include "render/backdrop_last.h"
 #include "render/face_culling.h"
+#include "render/frame_uniforms.h"
 #include "render/ghost_pass.h"
 #include "render/phong_locations.h"
 #include "render/post_chain.h"
@@ -74,6 +75,7 @@ struct Renderer {
   const ShaderVariant& unbumpedVariant() const { return unbumped_; }
   const ShaderVariant& solidTexelsVariant() const { return solidTexels_.build; }
   const BackdropLast& backdropLast() const { return backdropLast_; }
+  const FrameUniforms& frameUniforms() const { return frameUniforms_; }
   const PostChain& postChain() const { return postChain_; }
   const Upscale& upscale() const { return upscale_; }
 
@@ -93,9 +95,8 @@ struct Renderer {
 
   // The frame.
   void scenePass(const Camera& lightCamera, GLuint target);
-  void drawNode(const SceneNode& node, const Camera& lightCamera, const FaceCulling::Eye& eye);
-  void drawNodeWith(ShaderVariant& variant, const SceneNode& node, const Camera& lightCamera,
-                    const FaceCulling::Eye& eye);
+  void drawNode(const SceneNode& node, const FaceCulling::Eye& eye);
+  void drawNodeWith(ShaderVariant& variant, const SceneNode& node, const FaceCulling::Eye& eye);
   void bindSceneTexture(GLuint texture, GLint location) const;
 
   int pictureWidth_ = 0;
@@ -111,6 +112,7 @@ struct Renderer {
   FaceCulling faceCulling_;
   SolidTexelDepth solidTexels_;
   BackdropLast backdropLast_;
+  FrameUniforms frameUniforms_;
   ShadowPass shadowPass_;
   PostChain postChain_;
   Upscale upscale_;

@@ -483,6 +483,36 @@ TEST_F(ScenePassTest, TheBackdropIsDrawnAfterTheOpaqueNodesInFrontOfIt) {
       << "plain " << plain << " fragments, ours " << ours;
 }
 
+// The camera, the light camera and the lights go to each program once a frame, with its first node:
+// three lit quads share one build and a self-lit one has another. A second frame from a camera moved
+// and turned must still be drawn from there, byte for byte as the plain way draws it.
+TEST_F(ScenePassTest, FrameUniformsReachEachProgramOnceAFrame) {
+  config().shadowSwitch = true;
+  Scene* scene = newScene();
+  addQuad(*scene, 0, 0, -6, 3, world().checker);
+  addQuad(*scene, -1, 0, -4, 1, world().checker);
+  addQuad(*scene, 1, 0, -4, 1, world().checker);
+  SceneNode* selfLit = addQuad(*scene, 0, 1, -3, 0.5f, world().checker);
+  selfLit->diffuse = 0.0f;
+  selfLit->specular = 0.0f;
+  createVertexArrays(*scene, *world().phong);
+  world().renderer.scene = scene;
+  for (int frame = 0; frame < 2; ++frame) {
+    if (frame == 1) {
+      *scene->camera->matrix =
+          glm::rotate(glm::translate(Matrix4(1.0f), Vector3(0.7f, -0.3f, 0.5f)), 0.2f, Vector3(0, 1, 0));
+      scene->lights[0]->position->x = 1.5f;
+    }
+    const FrameUniforms before = world().renderer.frameUniforms();
+    world().renderer.renderFrame();
+    const std::vector<unsigned char> picture = presented();
+    EXPECT_EQ(world().renderer.frameUniforms().uploads, before.uploads + 2) << "frame " << frame;
+    EXPECT_EQ(world().renderer.frameUniforms().skips, before.skips + 2) << "frame " << frame;
+    drawPlainFrame(world().renderer, Backs::leftOutAsTheRendererDoes);
+    EXPECT_EQ(picture, windowNow()) << "frame " << frame;
+  }
+}
+
 // A lit-scene program whose fragment shader has no build for solid texels lays no depth down: its full
 // build would lay the depth of clear texels too, and hide what shows through them.
 TEST_F(ScenePassTest, AShaderWithoutTheSolidTexelBuildLaysNoDepth) {
