@@ -12,7 +12,8 @@
 // "--race": the game's own main loop with the configuration it finds, on the real clock with the sound
 // engine running, and the driving bot at the keys (injected, as a player's) until it has raced both laps,
 // or for the given seconds at most; prints the frame rate's median and 5th percentile, the average
-// resolution scale and the median frame in units of the yardstick's full-screen pass.
+// resolution scale, the median frame in units of the yardstick's full-screen pass, and the processor time
+// of all the process's threads per frame (steadier than the clock on a busy machine).
 #include <GL/glew.h>
 
 #include <algorithm>
@@ -202,6 +203,7 @@ void race(Renderer& renderer, double seconds) {
   double lastFrame = 1.0 / 60.0;
   double last = glfw2::glfwGetTime();
   const double start = last;
+  double cpuStart = 0;
   for (int frame = 0; !clock.finished && !vehicle->crashed && last - start < seconds; ++frame) {
     driving_bot::holdKeys(bot.drive(driving_bot::viewBefore(*vehicle, clock, last + lastFrame)));
     renderer.renderFrame();
@@ -210,12 +212,15 @@ void race(Renderer& renderer, double seconds) {
     const double now = glfw2::glfwGetTime();
     lastFrame = now - last;
     last = now;
+    if (frame == 9) cpuStart = processCpuMs();
     if (frame >= 10) frameMs.push_back(1000.0 * lastFrame);  // start-up frames left out
   }
+  const double cpuPerFrame =
+      frameMs.empty() ? 0.0 : (processCpuMs() - cpuStart) / static_cast<double>(frameMs.size());
   driving_bot::holdKeys(driving_bot::Keys{});
   const double medianMs = percentile(frameMs, 0.5);
   const double slowMs = percentile(frameMs, 0.95);  // the 5th percentile of the frame rate
-  const double passMs = fullscreenPassMs(renderer, 30);
+  const double passMs = fullscreenPassMs(renderer, 60);
   // A new record ends its line without a break.
   std::printf("\nrace: %s after %.1f s of race, %zu frames\n",
               clock.finished     ? "finished"
@@ -225,8 +230,9 @@ void race(Renderer& renderer, double seconds) {
   std::printf("race fps: median %.1f, 5th percentile %.1f, average scale %.2f\n",
               medianMs > 0 ? 1000.0 / medianMs : 0.0, slowMs > 0 ? 1000.0 / slowMs : 0.0,
               renderer.resolution.averageScale());
-  std::printf("race frame: median %.1f ms = %.1f full-screen passes of %.2f ms\n", medianMs,
-              passMs > 0 ? medianMs / passMs : 0.0, passMs);
+  std::printf(
+      "race frame: median %.1f ms = %.1f full-screen passes of %.2f ms; processor time %.1f ms a frame\n",
+      medianMs, passMs > 0 ? medianMs / passMs : 0.0, passMs, cpuPerFrame);
 }
 
 }  // namespace
