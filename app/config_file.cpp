@@ -171,7 +171,7 @@ void readSwitchOnWhenNonZero(ConfigScanner& in, bool& value) {
   if (in.readFloat(number)) value = number != 0.0f;
 }
 
-// "resolution full" (or "off"), "resolution <scale>" with the scale from 0.5 to 1, or "resolution auto",
+// "resolution full" (or "off"), "resolution <scale>" with the scale from 0.4 to 1, or "resolution auto",
 // optionally followed by the target frame rate. A value it cannot use says so and means full size.
 void readResolution(ConfigScanner& in, Config& cfg) {
   cfg.resolutionMode = ResolutionMode::full;

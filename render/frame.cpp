@@ -67,47 +67,34 @@ void Renderer::scenePass(const Camera& lightCamera, GLuint target) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!scene || scene->lights.empty()) return;  // nothing to light: a cleared frame
   const FaceCulling::Eye eye = FaceCulling::eyeOf(*scene->camera);
-  solidTexels_.lay(
-      scene->nodes, textures_, *phongProgram, buildLightCount(*scene),
-      [&](ShaderVariant& build, const SceneNode& node) { drawNodeWith(build, node, lightCamera, eye); });
-  for (const SceneNode* node : scene->nodes) drawNode(*node, lightCamera, eye);
+  frameUniforms_.start(*scene->camera, lightCamera, scene->lights);
+  solidTexels_.lay(scene->nodes, textures_, *phongProgram, buildLightCount(*scene),
+                   [&](ShaderVariant& build, const SceneNode& node) { drawNodeWith(build, node, eye); });
+  for (const SceneNode* node : backdropLast_.order(scene->nodes, textures_)) drawNode(*node, eye);
   FaceCulling::stop();
 }
 
-void Renderer::drawNode(const SceneNode& node, const Camera& lightCamera, const FaceCulling::Eye& eye) {
+void Renderer::drawNode(const SceneNode& node, const FaceCulling::Eye& eye) {
   // Self-lit nodes need no lighting at all, lit ones without a bump map no bump mapping.
   ShaderVariant* variant = &lit_;
   if (node.diffuse == 0.0f && node.specular == 0.0f)
     variant = &selfLit_;
   else if (textures_.plainWhite(node.bumpTexture))
     variant = &unbumped_;
-  drawNodeWith(*variant, node, lightCamera, eye);
+  drawNodeWith(*variant, node, eye);
 }
 
-void Renderer::drawNodeWith(ShaderVariant& variant, const SceneNode& node, const Camera& lightCamera,
-                            const FaceCulling::Eye& eye) {
+void Renderer::drawNodeWith(ShaderVariant& variant, const SceneNode& node, const FaceCulling::Eye& eye) {
   const std::vector<Light*>& lights = scene->lights;
-  const Camera& viewer = *scene->camera;
   const GLuint program = variant.programFor(*phongProgram, buildLightCount(*scene));
   PhongLocations& at = program == phongProgram->program ? phong_ : variant.locations;
   at.find(program, lights.size());
   glUseProgram(program);
   glBindVertexArray(node.vao);
 
+  frameUniforms_.applyTo(at);
   setMatrix(at.transform, node.model);
-  setMatrix(at.view, glm::inverse(*viewer.matrix));
   setMatrix(at.transposedInverseTransform, glm::transpose(glm::inverse(node.model)));
-  setMatrix(at.projection, *viewer.projection);
-  setMatrix(at.lightMatrix, glm::inverse(*lightCamera.matrix));
-  setMatrix(at.lightProjection, *lightCamera.projection);
-  setMatrix(at.inverseView, *viewer.matrix);
-
-  glUniform1f(at.lightCount, static_cast<float>(lights.size()));
-  for (size_t i = 0; i < lights.size(); ++i) {
-    glUniform3fv(at.lights[i].position, 1, glm::value_ptr(*lights[i]->position));
-    glUniform1f(at.lights[i].intensity, lights[i]->intensity);
-  }
-  glUniform1f(at.lightIntensity, lights[0]->intensity);
   glUniform1f(at.ambient, node.ambient);
   glUniform1f(at.diffuse, node.diffuse);
   glUniform1f(at.specular, node.specular);

@@ -35,4 +35,6 @@ struct PhongLocations {
     GLint intensity = -1;  // "in_lightintensity[i]"
   };
   std::vector<IndexedLight> lights;
+
+  long frameUniformsOf = 0;  // the frame whose shared values the program holds (FrameUniforms)
 };

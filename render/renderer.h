@@ -5,7 +5,9 @@
 
 #include "assets/shader_program.h"
 #include "platform/config.h"
+#include "render/backdrop_last.h"
 #include "render/face_culling.h"
+#include "render/frame_uniforms.h"
 #include "render/ghost_pass.h"
 #include "render/phong_locations.h"
 #include "render/post_chain.h"
@@ -72,6 +74,8 @@ struct Renderer {
   const ShaderVariant& selfLitVariant() const { return selfLit_; }
   const ShaderVariant& unbumpedVariant() const { return unbumped_; }
   const ShaderVariant& solidTexelsVariant() const { return solidTexels_.build; }
+  const BackdropLast& backdropLast() const { return backdropLast_; }
+  const FrameUniforms& frameUniforms() const { return frameUniforms_; }
   const PostChain& postChain() const { return postChain_; }
   const Upscale& upscale() const { return upscale_; }
 
@@ -91,9 +95,8 @@ struct Renderer {
 
   // The frame.
   void scenePass(const Camera& lightCamera, GLuint target);
-  void drawNode(const SceneNode& node, const Camera& lightCamera, const FaceCulling::Eye& eye);
-  void drawNodeWith(ShaderVariant& variant, const SceneNode& node, const Camera& lightCamera,
-                    const FaceCulling::Eye& eye);
+  void drawNode(const SceneNode& node, const FaceCulling::Eye& eye);
+  void drawNodeWith(ShaderVariant& variant, const SceneNode& node, const FaceCulling::Eye& eye);
   void bindSceneTexture(GLuint texture, GLint location) const;
 
   int pictureWidth_ = 0;
@@ -108,6 +111,8 @@ struct Renderer {
   ViewCulling culling_;
   FaceCulling faceCulling_;
   SolidTexelDepth solidTexels_;
+  BackdropLast backdropLast_;
+  FrameUniforms frameUniforms_;
   ShadowPass shadowPass_;
   PostChain postChain_;
   Upscale upscale_;

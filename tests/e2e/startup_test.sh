@@ -4,14 +4,20 @@
 # that says nothing more while it runs, with the gamepad switched on (no pad is plugged in here) or off.
 source "$(dirname "$0")/lib.sh"
 
+# Starts the game in a fresh folder with this configuration and waits for its race line; the game's window
+# is then in WINDOW (not a command substitution: the game must stay this shell's child).
+start_until_race() {
+  rm -rf "${WORK:?}/bin" "${WORK:?}/Harrowquill2"
+  make_game_folder "$1"
+  start_game
+  WINDOW=$(wait_window)
+  wait_output "---NEW RACE---"
+}
+
 expect_start() {
   local config_text="$1" expected_size="$2" first_line="$3" strict="$4"
-  rm -rf "${WORK:?}/bin" "${WORK:?}/Harrowquill2"
-  make_game_folder "$config_text"
-  start_game
-  local window
-  window=$(wait_window)
-  wait_output "---NEW RACE---"
+  start_until_race "$config_text"
+  local window=$WINDOW
   [ "$(window_size "$window")" = "$expected_size" ] || fail "window is $(window_size "$window"), expected $expected_size"
   close_and_wait "$window"
   [ "$EXIT_CODE" = "0" ] || fail "exit code $EXIT_CODE after closing the window"
@@ -43,12 +49,8 @@ expect_start "$(shipped_config | sed 's/width 800 height 600/width 1024 height 7
 # A few seconds of racing frames: the console keeps to the start-up lines, whichever way the gamepad key is.
 expect_quiet_run() {
   local config_text="$1"
-  rm -rf "${WORK:?}/bin" "${WORK:?}/Harrowquill2"
-  make_game_folder "$config_text"
-  start_game
-  local window
-  window=$(wait_window)
-  wait_output "---NEW RACE---"
+  start_until_race "$config_text"
+  local window=$WINDOW
   sleep 3
   close_and_wait "$window"
   [ "$EXIT_CODE" = "0" ] || fail "exit code $EXIT_CODE after closing the window"

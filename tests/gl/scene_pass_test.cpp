@@ -445,6 +445,74 @@ TEST_F(ScenePassTest, SolidTexelsOfASeeThroughNodeHideWhatIsBehindBeforeItIsLit)
       << "plain " << plain << " fragments, ours " << ours;
 }
 
+// A self-lit opaque backdrop listed first, as the sky box is, is drawn after the opaque nodes that
+// follow it and before the next see-through one: the picture must be the plain one byte for byte (the
+// see-through quad over its clear side shows the backdrop), and the backdrop no longer passes a fragment
+// where the lit quad in front of it stands.
+TEST_F(ScenePassTest, TheBackdropIsDrawnAfterTheOpaqueNodesInFrontOfIt) {
+  const auto addBackdrop = [this](Scene& scene) {
+    SceneNode* backdrop = addQuad(scene, 0, 0, -10, 30, world().checker);
+    backdrop->ambient = 0.9f;
+    backdrop->diffuse = 0.0f;
+    backdrop->specular = 0.0f;
+  };
+  Scene* scene = newScene();
+  addBackdrop(*scene);
+  addQuad(*scene, 0, 0, -4, 1, world().checker);
+  SceneNode* seeThrough = addQuad(*scene, 1.8f, 0, -3, 0.5f, seeThroughTexture());
+  seeThrough->ambient = 1.0f;
+  seeThrough->diffuse = 0.0f;
+  seeThrough->specular = 0.0f;
+  createVertexArrays(*scene, *world().phong);
+  Scene* litQuadAlone = newScene();
+  addQuad(*litQuadAlone, 0, 0, -4, 1, world().checker);
+  createVertexArrays(*litQuadAlone, *world().phong);
+
+  world().renderer.scene = litQuadAlone;
+  const GLuint litQuadPixels = samplesPassed([] { world().renderer.renderFrame(); });
+  world().renderer.scene = scene;
+  const long heldBefore = world().renderer.backdropLast().nodesHeldBack;
+  const GLuint ours = samplesPassed([] { world().renderer.renderFrame(); });
+  const std::vector<unsigned char> picture = presented();
+  EXPECT_EQ(world().renderer.backdropLast().nodesHeldBack, heldBefore + 1) << "the backdrop kept its place";
+  const GLuint plain =
+      samplesPassed([] { drawPlainFrame(world().renderer, Backs::leftOutAsTheRendererDoes); });
+  EXPECT_EQ(picture, windowNow());
+  ASSERT_GT(litQuadPixels, 1000u);
+  EXPECT_NEAR(static_cast<double>(plain) - ours, litQuadPixels, litQuadPixels / 50.0)
+      << "plain " << plain << " fragments, ours " << ours;
+}
+
+// The camera, the light camera and the lights go to each program once a frame, with its first node:
+// three lit quads share one build and a self-lit one has another. A second frame from a camera moved
+// and turned must still be drawn from there, byte for byte as the plain way draws it.
+TEST_F(ScenePassTest, FrameUniformsReachEachProgramOnceAFrame) {
+  config().shadowSwitch = true;
+  Scene* scene = newScene();
+  addQuad(*scene, 0, 0, -6, 3, world().checker);
+  addQuad(*scene, -1, 0, -4, 1, world().checker);
+  addQuad(*scene, 1, 0, -4, 1, world().checker);
+  SceneNode* selfLit = addQuad(*scene, 0, 1, -3, 0.5f, world().checker);
+  selfLit->diffuse = 0.0f;
+  selfLit->specular = 0.0f;
+  createVertexArrays(*scene, *world().phong);
+  world().renderer.scene = scene;
+  for (int frame = 0; frame < 2; ++frame) {
+    if (frame == 1) {
+      *scene->camera->matrix =
+          glm::rotate(glm::translate(Matrix4(1.0f), Vector3(0.7f, -0.3f, 0.5f)), 0.2f, Vector3(0, 1, 0));
+      scene->lights[0]->position->x = 1.5f;
+    }
+    const FrameUniforms before = world().renderer.frameUniforms();
+    world().renderer.renderFrame();
+    const std::vector<unsigned char> picture = presented();
+    EXPECT_EQ(world().renderer.frameUniforms().uploads, before.uploads + 2) << "frame " << frame;
+    EXPECT_EQ(world().renderer.frameUniforms().skips, before.skips + 2) << "frame " << frame;
+    drawPlainFrame(world().renderer, Backs::leftOutAsTheRendererDoes);
+    EXPECT_EQ(picture, windowNow()) << "frame " << frame;
+  }
+}
+
 // A lit-scene program whose fragment shader has no build for solid texels lays no depth down: its full
 // build would lay the depth of clear texels too, and hide what shows through them.
 TEST_F(ScenePassTest, AShaderWithoutTheSolidTexelBuildLaysNoDepth) {

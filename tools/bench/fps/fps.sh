@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Frame rate of the real game on the shipped course, under an Xvfb display of its own with Mesa's software
+# Frame rate of the real game on the shipped course. First what a player sees: the driving bot races both
+# laps in the game's own loop on the real clock with the sound engine running, at full size and in the
+# shipped configuration (automatic resolution scale); each prints the frame rate's median and 5th
+# percentile, the average scale and the median frame in full-screen passes. Then, under an Xvfb display of its own with Mesa's software
 # renderer, with the full-size picture: every effect on, then bloom off, then shadows off. Each of these
 # runs drives with X key events for a while (accelerate, steer a little, brake) with the frame-rate line on
 # (F2), and the frame times are read from those lines. Then top speed, W held from the start with the sound
@@ -9,7 +12,7 @@
 # own loop also reports the frames before and after the crash apart. A yardstick measured in the
 # same run, one full-screen textured pass, tells how fast this machine draws.
 #
-# Usage: tools/bench/fps/fps.sh [seconds per run, default 20]   (after a build: ./test.sh or cmake --build build)
+# Usage: tools/bench/fps/fps.sh [seconds per run, default 20]   (HQ_RACE_ONLY=1: the two races alone)   (after a build: ./test.sh or cmake --build build)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../../.." && pwd)"
 seconds="${1:-20}"
@@ -76,6 +79,15 @@ run() {
   grep '^fps: ' "$work/out.txt" | tail -n +5 | awk '{ if ($2 > 0) print 1000 / $2 }' | sort -g |
     awk '{ t[NR] = $1 } END { if (NR == 0) { print "0 0"; exit } m = t[int((NR + 1) / 2)]; p = t[int(NR * 0.95 + 0.5)]; printf "%.1f %.1f\n", m, p }'
 }
+
+# The bot's race with the configuration of the sed script $1.
+race() {
+  prepare "$1"
+  (cd "$work/bin" && "$bench" --race 2>/dev/null | grep '^race' || echo "race: no figures")
+}
+printf 'race at full size:\n%s\n' "$(race "$full")"
+printf 'race in the shipped configuration:\n%s\n' "$(race 's/^//')"
+[ -n "${HQ_RACE_ONLY:-}" ] && exit 0
 
 read -r all_median all_p95 < <(run "$full" "")
 read -r nobloom_median nobloom_p95 < <(run "$full; s/bloom 1/bloom 0/" "")

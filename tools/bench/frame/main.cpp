@@ -1,13 +1,19 @@
 // Frame-time benchmark: builds the real world from data/Harrowquill2 as the game does, then renders
 // frames with the render switches in each combination and prints the median and 90th percentile.
 // Run from data/bin under an X display: ../../build/tools/bench/frame/bench_frame [frames |
-// --fullscreen-pass | --top-speed seconds]
+// --fullscreen-pass | --top-speed seconds | --race [seconds]]
 //
 // "--fullscreen-pass": the yardstick below, then the stretch of a half-size picture over the window.
 //
 // "--top-speed": the game's own main loop with the configuration it finds, the sound engine running and
 // W held from the first frame; prints the frame times' median and 95th percentile and the average
 // resolution scale.
+//
+// "--race": the game's own main loop with the configuration it finds, on the real clock with the sound
+// engine running, and the driving bot at the keys (injected, as a player's) until it has raced both laps,
+// or for the given seconds at most; prints the frame rate's median and 5th percentile, the average
+// resolution scale, the median frame in units of the yardstick's full-screen pass, and the processor time
+// of all the process's threads per frame (steadier than the clock on a busy machine).
 #include <GL/glew.h>
 
 #include <algorithm>
@@ -28,6 +34,8 @@
 #include "scene/group.h"
 #include "scene/scene.h"
 #include "scene/scene_node.h"
+#include "support/bot_keys.h"
+#include "support/driving_bot.h"
 
 namespace {
 
@@ -177,6 +185,56 @@ void topSpeed(Renderer& renderer, double seconds) {
   std::printf("  after the crash: %zu frames, %s\n", crashed.size(), medianAndTail(crashed).c_str());
 }
 
+double percentile(std::vector<double> values, double share) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[std::min(values.size() - 1, static_cast<size_t>(share * static_cast<double>(values.size())))];
+}
+
+// A two-lap race driven by the bot in the main loop of app/main.cpp, on the real clock. The bot plans the
+// coming frame as lasting as long as the last one did.
+void race(Renderer& renderer, double seconds) {
+  startFirstRace(renderer);
+  glfw2::injectedInput().active = true;  // keys only: the time stays the real clock's
+  auto* vehicle = static_cast<PlayerVehicle*>(renderer.scene->group("rollerman"));
+  driving_bot::DrivingBot bot(driving_bot::readCoursePath(config().modelFolder + "course_path.txt"));
+  FrameClock& clock = *renderer.frameClock;
+  std::vector<double> frameMs;
+  double lastFrame = 1.0 / 60.0;
+  double last = glfw2::glfwGetTime();
+  const double start = last;
+  double cpuStart = 0;
+  for (int frame = 0; !clock.finished && !vehicle->crashed && last - start < seconds; ++frame) {
+    driving_bot::holdKeys(bot.drive(driving_bot::viewBefore(*vehicle, clock, last + lastFrame)));
+    renderer.renderFrame();
+    renderer.scene->update(clock, renderer.width, renderer.height);
+    if (clock.vehicle) renderer.speed = clock.vehicle->speed;
+    const double now = glfw2::glfwGetTime();
+    lastFrame = now - last;
+    last = now;
+    if (frame == 9) cpuStart = processCpuMs();
+    if (frame >= 10) frameMs.push_back(1000.0 * lastFrame);  // start-up frames left out
+  }
+  const double cpuPerFrame =
+      frameMs.empty() ? 0.0 : (processCpuMs() - cpuStart) / static_cast<double>(frameMs.size());
+  driving_bot::holdKeys(driving_bot::Keys{});
+  const double medianMs = percentile(frameMs, 0.5);
+  const double slowMs = percentile(frameMs, 0.95);  // the 5th percentile of the frame rate
+  const double passMs = fullscreenPassMs(renderer, 60);
+  // A new record ends its line without a break.
+  std::printf("\nrace: %s after %.1f s of race, %zu frames\n",
+              clock.finished     ? "finished"
+              : vehicle->crashed ? "CRASHED"
+                                 : "stopped",
+              clock.raceTime(), frameMs.size());
+  std::printf("race fps: median %.1f, 5th percentile %.1f, average scale %.2f\n",
+              medianMs > 0 ? 1000.0 / medianMs : 0.0, slowMs > 0 ? 1000.0 / slowMs : 0.0,
+              renderer.resolution.averageScale());
+  std::printf(
+      "race frame: median %.1f ms = %.1f full-screen passes of %.2f ms; processor time %.1f ms a frame\n",
+      medianMs, passMs > 0 ? medianMs / passMs : 0.0, passMs, cpuPerFrame);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -187,6 +245,10 @@ int main(int argc, char** argv) {
   if (!renderer) return 1;
   if (argc > 2 && std::string(argv[1]) == "--top-speed") {
     topSpeed(*renderer, std::atof(argv[2]));
+    return 0;
+  }
+  if (argc > 1 && std::string(argv[1]) == "--race") {
+    race(*renderer, argc > 2 ? std::atof(argv[2]) : 600.0);
     return 0;
   }
   if (yardstickOnly) {
