@@ -47,7 +47,7 @@ void followLap(LapProgress& lap, const PlayerVehicle& vehicle) {
   if (lap.started)
     lap.follow(axleOf(vehicle));
   else
-    lap.startAt(axleOf(vehicle));
+    lap.startAt(vehicle.floor ? floorMiddle(*vehicle.floor) : glm::vec2(0.0f), axleOf(vehicle));
 }
 
 void printTime(const char* label, const RaceTime& time) {

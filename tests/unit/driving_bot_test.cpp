@@ -310,22 +310,21 @@ TEST_F(DrivingBotTest, BackAndForthThroughTheGateCountsNoLapButTheLapsAfterItDo)
   EXPECT_EQ(readFile(tree.recordPath()), total);
 }
 
-// The lap count measures along the course's centre line: the driver's line of the shipped course, followed
-// once round, must count as one lap, never nearer the finish than where it is, and stay on the deck.
-TEST_F(DrivingBotTest, TheDriversLineCountsAsOneLapAlongTheCentreLine) {
+// The lap count follows the scooter's bearing from the middle of the floor: the shipped course must go
+// once round that middle, and keep well away from it.
+TEST_F(DrivingBotTest, TheCourseGoesOnceRoundTheMiddleOfItsFloor) {
   std::vector<glm::vec3> line = driving_bot::readCoursePath(shipped("models") + "course_path.txt");
   ASSERT_GT(line.size(), 900u);
   LapProgress lap;
-  lap.startAt(line[0]);
-  float farthest = 0.0f;
+  lap.startAt(floorMiddle(*world().vehicle->floor), line[0]);
+  float nearest = 1e30f;
   for (size_t i = 1; i <= line.size(); ++i) {
     const glm::vec3& p = line[i % line.size()];
     lap.follow(p);
-    const glm::vec2& nearest = lap.line[static_cast<size_t>(lap.along(p))];
-    farthest = std::max(farthest, glm::distance(glm::vec2(p.x, p.z), nearest));
+    nearest = std::min(nearest, glm::distance(glm::vec2(p.x, p.z), lap.middle));
   }
-  EXPECT_NEAR(lap.driven, lap.lapLength(), 1.0f);
-  EXPECT_LT(farthest, 5.0f) << "the driver's line leaves the deck";
+  EXPECT_NEAR(lap.driven, 2 * M_PI, 1e-3);
+  EXPECT_GT(nearest, 50.0f) << "middle at (" << lap.middle.x << ", " << lap.middle.y << ")";
 }
 
 // The world moves in fixed steps whatever the frame rate: the same race at a slow machine's 20 frames a

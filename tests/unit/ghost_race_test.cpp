@@ -41,18 +41,18 @@ FrameTrace frameTraced(double t) {
   return trace;
 }
 
-// Once along the course's centre line and back, as the lap count needs before a pass through the gate counts;
+// Once round the course's middle and back, as the lap count needs before a pass through the gate counts;
 // the scooter itself stays where it is.
 void goRoundTheCourse() {
   LapProgress& lap = raceClock().lapProgress;
-  ASSERT_TRUE(lap.started) << "the lap count starts in the race's first frame";
   const glm::vec3 at = position(node(kWheels));
-  const size_t from = static_cast<size_t>(lap.along(at));
-  for (size_t i = 1; i <= lap.line.size(); i += 10) {
-    const glm::vec2& p = lap.line[(from + i) % lap.line.size()];
+  const glm::vec2 offset = glm::vec2(at.x, at.z) - lap.middle;
+  for (int i = 1; i <= 36; ++i) {
+    const float a = 2 * static_cast<float>(M_PI) * static_cast<float>(i) / 36;
+    const glm::vec2 p = lap.middle + glm::vec2(offset.x * std::cos(a) - offset.y * std::sin(a),
+                                               offset.x * std::sin(a) + offset.y * std::cos(a));
     lap.follow(glm::vec3(p.x, at.y, p.y));
   }
-  lap.follow(at);
 }
 
 // A race at uneven frame times, none longer than the steps a frame may make: the scooter turns on the spot,

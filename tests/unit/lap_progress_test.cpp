@@ -1,7 +1,8 @@
 // Guards the lap count against passes that no lap led to: turning round at the gate and crossing it again,
 // driving out and back the same way, or a lap driven backwards; and against real laps that go uncounted
-// because they cross the seam where the centre line begins, because the flip lifts the scooter onto the
-// ceiling, or because an earlier shuttle left something behind. The course here is a circle.
+// because they cross the seam where the centre line or the bearing begins, because the flip lifts the
+// scooter onto the ceiling, or because an earlier shuttle left something behind. The course here is a
+// circle, measured both ways: along its centre line, and by the bearing from its middle.
 #include "game/lap_progress.h"
 
 #include <gtest/gtest.h>
@@ -35,10 +36,13 @@ std::vector<glm::vec2> circleLine() {
   return line;
 }
 
-LapProgress startedAt(float degrees) {
+enum class Measure { alongTheLine, byTheBearing };
+const Measure kMeasures[] = {Measure::alongTheLine, Measure::byTheBearing};
+
+LapProgress startedAt(float degrees, Measure measure) {
   LapProgress lap;
-  lap.line = circleLine();
-  lap.startAt(at(degrees));
+  if (measure == Measure::alongTheLine) lap.line = circleLine();
+  lap.startAt(kMiddle, at(degrees));
   return lap;
 }
 
@@ -75,31 +79,35 @@ TEST(LapProgressTest, OnlyAWholeLapTheWayTheCourseRunsCounts) {
       {"back and forth first, then a lap", 90, {{80}, {95}, {85}, {450}}, true},
       {"a lap backwards, then one forwards", 90, {{-270}, {90}}, false},
   };
-  for (const Drive& drive : drives) {
-    SCOPED_TRACE(drive.name);
-    LapProgress lap = startedAt(drive.from);
-    float bearing = drive.from;
-    for (const Leg& leg : drive.legs) {
-      float step = leg.to > bearing ? 1.0f : -1.0f;
-      while (std::fabs(leg.to - bearing) >= 1.0f) lap.follow(at(bearing += step, leg.y));
-      lap.follow(at(bearing = leg.to, leg.y));
+  for (Measure measure : kMeasures)
+    for (const Drive& drive : drives) {
+      SCOPED_TRACE(std::string(drive.name) +
+                   (measure == Measure::alongTheLine ? ", along the line" : ", by the bearing"));
+      LapProgress lap = startedAt(drive.from, measure);
+      float bearing = drive.from;
+      for (const Leg& leg : drive.legs) {
+        float step = leg.to > bearing ? 1.0f : -1.0f;
+        while (std::fabs(leg.to - bearing) >= 1.0f) lap.follow(at(bearing += step, leg.y));
+        lap.follow(at(bearing = leg.to, leg.y));
+      }
+      EXPECT_EQ(lap.lapDriven(), drive.lap) << "drove " << lap.driven << " of " << lap.lapLength();
     }
-    EXPECT_EQ(lap.lapDriven(), drive.lap) << "drove " << lap.driven << " of " << lap.lapLength();
-  }
 }
 
 TEST(LapProgressTest, ACountedPassStartsTheNextLapFromNothing) {
-  LapProgress lap = startedAt(90);
-  for (float b = 91; b <= 450; ++b) lap.follow(at(b));
-  ASSERT_TRUE(lap.lapDriven());
-  lap.restart(at(450));
-  EXPECT_FALSE(lap.lapDriven());
-  // Still in the gate a few frames later, and then out and back in: no second lap.
-  for (float b = 451; b <= 460; ++b) lap.follow(at(b));
-  for (float b = 459; b >= 445; --b) lap.follow(at(b));
-  EXPECT_FALSE(lap.lapDriven());
-  for (float b = 446; b <= 810; ++b) lap.follow(at(b));
-  EXPECT_TRUE(lap.lapDriven());
+  for (Measure measure : kMeasures) {
+    LapProgress lap = startedAt(90, measure);
+    for (float b = 91; b <= 450; ++b) lap.follow(at(b));
+    ASSERT_TRUE(lap.lapDriven());
+    lap.restart(at(450));
+    EXPECT_FALSE(lap.lapDriven());
+    // Still in the gate a few frames later, and then out and back in: no second lap.
+    for (float b = 451; b <= 460; ++b) lap.follow(at(b));
+    for (float b = 459; b >= 445; --b) lap.follow(at(b));
+    EXPECT_FALSE(lap.lapDriven());
+    for (float b = 446; b <= 810; ++b) lap.follow(at(b));
+    EXPECT_TRUE(lap.lapDriven());
+  }
 }
 
 }  // namespace

@@ -39,18 +39,20 @@ void expectMatrixNear(const Matrix4& actual, const Matrix4& expected, float tole
       EXPECT_NEAR(actual[c][r], expected[c][r], tolerance) << "element " << c * 4 + r;
 }
 
-// Once along the course's centre line, the way it runs, and back to where the scooter stands: the lap that
+// Once round the course's middle, the way it runs, and back to where the scooter stands: the lap that
 // a pass through the gate needs. Only the lap count follows; the scooter never leaves the gate area.
 void goRoundTheCourse() {
   LapProgress& lap = raceClock().lapProgress;
   ASSERT_TRUE(lap.started) << "the lap count starts in the race's first frame";
   const glm::vec3 at = position(node(kWheels));
-  const size_t from = static_cast<size_t>(lap.along(at));
-  for (size_t i = 1; i <= lap.line.size(); i += 10) {
-    const glm::vec2& p = lap.line[(from + i) % lap.line.size()];
+  const glm::vec2 offset = glm::vec2(at.x, at.z) - lap.middle;
+  constexpr int kSteps = 36;
+  for (int i = 1; i <= kSteps; ++i) {
+    float a = 2 * static_cast<float>(M_PI) * static_cast<float>(i) / kSteps;
+    glm::vec2 p = lap.middle + glm::vec2(offset.x * std::cos(a) - offset.y * std::sin(a),
+                                         offset.x * std::sin(a) + offset.y * std::cos(a));
     lap.follow(glm::vec3(p.x, at.y, p.y));
   }
-  lap.follow(at);
 }
 
 size_t entryCount(const std::filesystem::path& folder) {
