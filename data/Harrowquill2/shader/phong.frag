@@ -65,6 +65,11 @@ float lightVisibility(vec3 n) {
   return texture(in_shadowmap, vec3(coord.xy, coord.z - bias));
 }
 
+// Starlight from the whole sky round the course: both driving surfaces face it and catch the most, the
+// slabs' sides less. It keeps a deck far from the lamps readable, and what the shadow covers gets less.
+const vec3 kSkyFill = vec3(0.30, 0.31, 0.37);
+const vec3 kSideFill = vec3(0.06, 0.06, 0.08);
+
 // Blinn-Phong highlight with Schlick's cheap stand-in for pow(x, shininess).
 float highlight(float cosine, float shininess) {
   return cosine / (shininess - shininess * cosine + cosine);
@@ -118,7 +123,8 @@ void main() {
       specular += in_lightintensity[i] * highlight(max(dot(n, normalize(toLight + toEye)), 0.0), shininess);
   }
   float shade = mix(0.45, 1.0, lightVisibility(n));
-  vec3 colour = in_ambientcoefficient * albedo +
+  vec3 fill = shade * mix(kSideFill, kSkyFill, abs(n.y));
+  vec3 colour = (in_ambientcoefficient + fill) * albedo +
                 shade * (in_diffusecoefficient * diffuse * albedo + vec3(in_specularcoefficient * specular * 0.5));
   out_color = vec4(colour, texel.a);
 }
