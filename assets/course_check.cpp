@@ -24,6 +24,8 @@ double closestApproach(const CourseLayout& layout) {
     points.emplace_back(p.x, p.z);
     cells[key(cellOf(p.x), cellOf(p.z))].push_back(i);
   }
+  // Samples fewer than this many apart, either way round the lap, are neighbours.
+  const int neighbours = static_cast<int>(std::ceil(kNeighbourArc * count / total));
   double closest = 1e30;
   for (int i = 0; i < count; ++i) {
     int64_t cx = cellOf(points[i].x), cz = cellOf(points[i].y);
@@ -32,8 +34,8 @@ double closestApproach(const CourseLayout& layout) {
         auto found = cells.find(key(cx + dx, cz + dz));
         if (found == cells.end()) continue;
         for (int j : found->second) {
-          double arc = std::abs(std::remainder(total * (j - i) / count, total));
-          if (arc < kNeighbourArc) continue;
+          const int apart = std::abs(j - i);
+          if (std::min(apart, count - apart) < neighbours) continue;
           closest = std::min(closest, glm::distance(points[i], points[j]));
         }
       }

@@ -17,7 +17,7 @@ constexpr double kFullSpeedRun = 500.0;   // holding W from the start reaches fu
 constexpr double kObstacleSpacing = 50.0;
 constexpr double kClearOfFlips = 40.0;
 constexpr double kOtherSurfaceSpacing = 15.0;
-constexpr int kMostAttempts = 200;
+constexpr int kAttemptsPerShape = 40;
 
 // A small counter-based generator (SplitMix64): the same numbers on every machine and library, unlike
 // the distributions of <random>.
@@ -76,11 +76,10 @@ struct Draft {
   }
 };
 
-// The curves of the lap in order: four more one way than the other, so that the lap turns once round;
-// small and large both among them.
-std::vector<SegmentPlan> curves(SeededNumbers& rng) {
+// The curves of the lap in order: four more one way than the other, so that the lap turns once round,
+// and pairs the other way besides; small and large both among them.
+std::vector<SegmentPlan> curves(SeededNumbers& rng, int pairs) {
   const double way = rng.chance(50) ? -1.0 : 1.0;
-  const int pairs = rng.between(0, 3);
   std::vector<SegmentPlan> list;
   for (int i = 0; i < 4 + pairs; ++i) list.push_back(curve(rng.chance(35), way));
   for (int i = 0; i < pairs; ++i) list.push_back(curve(rng.chance(50), -way));
@@ -122,9 +121,9 @@ void addFlipDown(Draft& draft, SeededNumbers& rng, bool beforeStart) {
 }
 
 // The chain of segments, run after run between the curves, with two to four trips onto the ceiling.
-Draft draftLap(SeededNumbers& rng) {
+Draft draftLap(SeededNumbers& rng, int pairs) {
   Draft draft;
-  std::vector<SegmentPlan> bends = curves(rng);
+  std::vector<SegmentPlan> bends = curves(rng, pairs);
   const int runs = static_cast<int>(bends.size());  // run r comes after curve r-1; run 0 after the start
   // The runs where a trip onto the ceiling begins, and the run where each ends.
   std::vector<int> ups;
@@ -295,15 +294,20 @@ void placeObstacles(Draft& draft, SeededNumbers& rng) {
 }  // namespace
 
 CoursePlan generateCoursePlan(uint32_t seed) {
-  for (int attempt = 0;; ++attempt) {
-    SeededNumbers rng((static_cast<uint64_t>(seed) << 16) ^ static_cast<uint64_t>(attempt));
-    Draft draft = draftLap(rng);
-    if (!closeLap(draft)) continue;
-    placeObstacles(draft, rng);
-    if (checkCourse(CourseLayout(draft.plan)).passes()) return draft.plan;
-    // Never met on the seeds tried (the benchmark counts attempts); a course is always raceable.
-    if (attempt >= kMostAttempts) return classicCoursePlan();
-  }
+  // The number of bends against the lap's turn shapes the whole lap, and a lap with more of them passes
+  // the checks less often: the seed decides it first, and only a shape that never passes gives way to a
+  // simpler one. Otherwise most laps would be rectangles.
+  SeededNumbers shape(static_cast<uint64_t>(seed) * 0x9E3779B97F4A7C15ull + 1);
+  for (int pairs = shape.between(0, 2); pairs >= 0; --pairs)
+    for (int attempt = 0; attempt < kAttemptsPerShape; ++attempt) {
+      SeededNumbers rng((static_cast<uint64_t>(seed) << 16) ^ static_cast<uint64_t>(attempt * 4 + pairs));
+      Draft draft = draftLap(rng, pairs);
+      if (!closeLap(draft)) continue;
+      placeObstacles(draft, rng);
+      if (checkCourse(CourseLayout(draft.plan)).passes()) return draft.plan;
+    }
+  // Never met on the seeds tried; a course is always raceable.
+  return classicCoursePlan();
 }
 
 uint32_t dailyCourseSeed(int year, int month, int day) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <future>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "assets/model_mesh.h"
@@ -184,27 +185,43 @@ void addModelFiles(const ModelMesh& mesh, const std::string& base, std::vector<C
   files.push_back({base + ".mtl", mesh.mtlText()});
 }
 
-void addFloorModels(const CourseLayout& layout, std::vector<CourseFile>& files) {
-  for (const FloorKind& kind : kFloorKinds) {
-    ModelMesh mesh;
-    FloorMaterials mats = floorMaterials(mesh, kind.accent);
-    size_t count = layout.segments.size();
-    for (size_t i = 0; i < count; ++i) {
-      const CourseSegment& seg = layout.segments[i];
-      if (seg.kind != kind.kind) continue;
-      const CourseSegment& prev = layout.segments[(i + count - 1) % count];
-      const CourseSegment& next = layout.segments[(i + 1) % count];
-      if (seg.floor) addSlab(mesh, mats, layout, seg, !prev.floor, !next.floor);
-      if (seg.ceiling) {
-        ModelMesh ceiling;
-        FloorMaterials ceilingMats = floorMaterials(ceiling, kind.accent);
-        addSlab(ceiling, ceilingMats, layout, seg, !prev.ceiling, !next.ceiling);
-        mesh.append(ceiling, ceilingMirror());
-      }
-      addPillars(mesh, mats, layout, seg);
+namespace {
+
+ModelMesh floorMesh(const CourseLayout& layout, const FloorKind& kind) {
+  ModelMesh mesh;
+  FloorMaterials mats = floorMaterials(mesh, kind.accent);
+  size_t count = layout.segments.size();
+  for (size_t i = 0; i < count; ++i) {
+    const CourseSegment& seg = layout.segments[i];
+    if (seg.kind != kind.kind) continue;
+    const CourseSegment& prev = layout.segments[(i + count - 1) % count];
+    const CourseSegment& next = layout.segments[(i + 1) % count];
+    if (seg.floor) addSlab(mesh, mats, layout, seg, !prev.floor, !next.floor);
+    if (seg.ceiling) {
+      ModelMesh ceiling;
+      FloorMaterials ceilingMats = floorMaterials(ceiling, kind.accent);
+      addSlab(ceiling, ceilingMats, layout, seg, !prev.ceiling, !next.ceiling);
+      mesh.append(ceiling, ceilingMirror());
     }
-    addModelFiles(mesh, kind.file, files);
+    addPillars(mesh, mats, layout, seg);
   }
+  return mesh;
+}
+
+}  // namespace
+
+void addFloorModels(const CourseLayout& layout, std::vector<CourseFile>& files) {
+  // The four models are independent and make most of a course's cost: each is built on a thread of its
+  // own, and the files keep their order.
+  std::vector<std::future<std::vector<CourseFile>>> made;
+  for (const FloorKind& kind : kFloorKinds)
+    made.push_back(std::async(std::launch::async, [&layout, &kind] {
+      std::vector<CourseFile> own;
+      addModelFiles(floorMesh(layout, kind), kind.file, own);
+      return own;
+    }));
+  for (auto& model : made)
+    for (CourseFile& file : model.get()) files.push_back(std::move(file));
 }
 
 namespace {

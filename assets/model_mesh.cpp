@@ -46,6 +46,11 @@ struct RecordTable {
   std::unordered_map<ValueKey, int, ValueKeyHash> byValue;
   std::string text;
 
+  void reserve(size_t records) {
+    index.reserve(records);
+    byValue.reserve(records);
+  }
+
   template <typename Format>
   int add(const char* keyword, const ValueKey& value, Format format) {
     auto known = byValue.find(value);
@@ -113,7 +118,9 @@ void ModelMesh::append(const ModelMesh& other, const glm::dmat4& transform) {
 
 std::string ModelMesh::objText(const std::string& base) const {
   RecordTable positions, uvs, normals;
+  for (RecordTable* table : {&positions, &uvs, &normals}) table->reserve(triangles.size());
   std::string faces;
+  faces.reserve(triangles.size() * 40);
   for (size_t m = 0; m < materials.size(); ++m) {
     bool used = false;
     for (const ModelTriangle& t : triangles) {
@@ -128,7 +135,8 @@ std::string ModelMesh::objText(const std::string& base) const {
                         [&] { return number(v.uv.x, 5) + " " + number(v.uv.y, 5); });
         int n =
             normals.add("vn ", {{v.normal.x, v.normal.y, v.normal.z}}, [&] { return triple(v.normal, 4); });
-        faces += " " + std::to_string(p) + "/" + std::to_string(u) + "/" + std::to_string(n);
+        char corner[40];
+        faces.append(corner, static_cast<size_t>(std::snprintf(corner, sizeof corner, " %d/%d/%d", p, u, n)));
       }
       faces += "\n";
     }

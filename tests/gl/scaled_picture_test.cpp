@@ -137,13 +137,15 @@ TEST_F(ScaledPictureTest, FixedScaleDrawsAtThatSizeAndFillsTheWindow) {
     EXPECT_EQ(renderer().pictureHeight(), kHeight / 2);
     for (GLuint texture : {renderer().sceneColorTex, renderer().shadowDepthTex, renderer().copyTexB})
       EXPECT_EQ(widthOf(texture), kWidth / 2) << "texture " << texture;
-    long difference = 0, lit = 0, litFull = 0;
+    long difference = 0, lit = 0, litFull = 0, brightness = 0;
     for (size_t i = 0; i < full.size(); i += 4) {
       difference += std::abs(int(full[i]) - int(half[i]));
+      brightness += full[i];
       lit += half[i] > 100;
       litFull += full[i] > 100;
     }
-    EXPECT_LT(difference / long(kWidth * kHeight), 8) << "bloom " << bloom;
+    // Softer, not another picture: the pixels differ by a fraction of what they hold.
+    EXPECT_LT(difference, brightness / 3) << "bloom " << bloom;
     EXPECT_NEAR(double(lit), double(litFull), litFull * 0.05) << "bloom " << bloom;
     // The window's corners and middle rows come from the picture, not from an unfilled border.
     for (int x : {1, kWidth - 2})

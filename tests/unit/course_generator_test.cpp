@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -132,6 +133,21 @@ TEST(CourseGenerator, NoTwoSeedsUpToAThousandGiveTheSamePlan) {
   plans.insert(planText(classicCoursePlan()));
   for (uint32_t seed = kFirstSeed; seed <= kLastDistinctSeed; ++seed)
     EXPECT_TRUE(plans.insert(planText(generateCoursePlan(seed))).second) << "seed " << seed;
+}
+
+// A lap turns once round, so it has four more bends one way than the other; bends the other way besides
+// give it notches and S-bends. Such laps fail the checks more often, and were they simply drawn again,
+// nearly every course would be a rounded rectangle.
+TEST(CourseGenerator, LapsOfEveryShapeAreCommon) {
+  std::map<int, int> lapsByBends;
+  for (uint32_t seed = kFirstSeed; seed <= kLastTestedSeed; ++seed) {
+    int bends = 0;
+    for (const SegmentPlan& seg : generateCoursePlan(seed).segments)
+      bends += seg.kind == SegmentKind::smallCurve || seg.kind == SegmentKind::largeCurve;
+    ++lapsByBends[bends];
+  }
+  const int laps = static_cast<int>(kLastTestedSeed - kFirstSeed + 1);
+  for (int bends : {4, 6, 8}) EXPECT_GE(lapsByBends[bends], laps / 8) << bends << " bends";
 }
 
 TEST(CourseGenerator, DailySeedsDifferFromDayToDayAndStayTheSame) {

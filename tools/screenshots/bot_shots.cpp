@@ -94,7 +94,9 @@ int main(int argc, char** argv) {
 
   FrameClock& clock = *renderer->frameClock;
   auto* vehicle = static_cast<PlayerVehicle*>(renderer->scene->group("rollerman"));
-  driving_bot::DrivingBot bot(driving_bot::readCoursePath(config().modelFolder + "course_path.txt"));
+  const std::string& courseFolder =
+      config().courseFolder.empty() ? config().modelFolder : config().courseFolder;
+  driving_bot::DrivingBot bot(driving_bot::readCoursePath(courseFolder + "course_path.txt"));
   // Upcoming shots during the race, in the order they come.
   bool midLapDone = false, flipDone = false, lapDone = false;
   while (!clock.finished && !vehicle->crashed) {

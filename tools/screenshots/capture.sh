@@ -11,7 +11,8 @@
 # the driving bot at the (injected) keys and the clock stepped by exactly 1/60 s a frame. That makes them
 # repeatable: the real game's motion follows the wall clock, and on a busy machine (a few frames a second
 # under llvmpipe) X-driven timings miss the flip's half second or jump past the first obstacle. It also
-# makes the finish real: two laps of the course, then the record sign.
+# makes the finish real: two laps of the course, then the record sign. Last, bot_shots takes the slalom
+# moment on three courses made from a number (course_<n>_race.png).
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -86,4 +87,13 @@ mkdir -p "$WORK/shots"
 for name in midlap flip lap finish explosion ghost; do
   ppm_to_png "$WORK/shots/$name.ppm" "$shots/$name.png"
   echo "saved docs/screenshots/$name.png"
+done
+
+# The same moment on three courses made from a number, for the README's Courses section.
+for seed in 7 42 1000; do
+  (shipped_config | sed 's/^resolution .*/resolution full/'; echo "course $seed") > "$WORK/Harrowquill2/config.cfg"
+  mkdir -p "$WORK/shots_$seed"
+  (cd "$WORK/bin" && "$shots_tool" "$WORK/shots_$seed")
+  ppm_to_png "$WORK/shots_$seed/midlap.ppm" "$shots/course_${seed}_race.png"
+  echo "saved docs/screenshots/course_${seed}_race.png"
 done
