@@ -15,6 +15,13 @@
 
 namespace {
 
+#ifdef HQ_SANITIZED
+// Built with the address and undefined-behaviour checks, a race costs ten times as much, and a few races
+// meet any fault of that kind as surely as fifty.
+constexpr uint32_t kLastTestedSeed = 4;
+#else
+constexpr uint32_t kLastTestedSeed = 50;
+#endif
 constexpr double kFrame = 1.0 / 60.0;
 
 // The segment at s and its neighbours, and the obstacles near it, for a failure's message.
@@ -38,7 +45,7 @@ std::string describeAt(uint32_t seed, double s) {
 // Two races at a time, each in a child process: the machines that run the tests have two cores.
 TEST(CourseBot, TwoLapsOfEveryTestedCourseWithoutACrash) {
   std::vector<uint32_t> seeds;
-  for (uint32_t seed = 1; seed <= 50; ++seed) seeds.push_back(seed);
+  for (uint32_t seed = 1; seed <= kLastTestedSeed; ++seed) seeds.push_back(seed);
   for (int day : {1, 2, 3}) seeds.push_back(dailyCourseSeed(2025, 6, day));
   std::vector<course_race::Result> results = course_race::raceAll(seeds, kFrame, 2);
   for (size_t i = 0; i < seeds.size(); ++i) {

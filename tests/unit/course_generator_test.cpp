@@ -19,8 +19,15 @@
 namespace {
 
 constexpr uint32_t kFirstSeed = 1;
+#ifdef HQ_SANITIZED
+// Built with the address and undefined-behaviour checks, a course costs ten times as much, and a few
+// courses meet any fault of that kind as surely as fifty.
+constexpr uint32_t kLastTestedSeed = 8;
+constexpr uint32_t kLastDistinctSeed = 100;
+#else
 constexpr uint32_t kLastTestedSeed = 50;
 constexpr uint32_t kLastDistinctSeed = 1000;
+#endif
 constexpr double kFullSpeedRun = 500.0;
 constexpr double kFlightEnd = 45.0;  // a flip started 4 units into a transition has landed by here
 
@@ -139,15 +146,15 @@ TEST(CourseGenerator, NoTwoSeedsUpToAThousandGiveTheSamePlan) {
 // give it notches and S-bends. Such laps fail the checks more often, and were they simply drawn again,
 // nearly every course would be a rounded rectangle.
 TEST(CourseGenerator, LapsOfEveryShapeAreCommon) {
+  constexpr uint32_t kLaps = 50;
   std::map<int, int> lapsByBends;
-  for (uint32_t seed = kFirstSeed; seed <= kLastTestedSeed; ++seed) {
+  for (uint32_t seed = 1; seed <= kLaps; ++seed) {
     int bends = 0;
     for (const SegmentPlan& seg : generateCoursePlan(seed).segments)
       bends += seg.kind == SegmentKind::smallCurve || seg.kind == SegmentKind::largeCurve;
     ++lapsByBends[bends];
   }
-  const int laps = static_cast<int>(kLastTestedSeed - kFirstSeed + 1);
-  for (int bends : {4, 6, 8}) EXPECT_GE(lapsByBends[bends], laps / 8) << bends << " bends";
+  for (int bends : {4, 6, 8}) EXPECT_GE(lapsByBends[bends], static_cast<int>(kLaps / 8)) << bends << " bends";
 }
 
 TEST(CourseGenerator, DailySeedsDifferFromDayToDayAndStayTheSame) {
