@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -558,6 +559,41 @@ TEST_F(ScenePassTest, DepthOnlyShadowsLookLikeLitOnes) {
   std::vector<unsigned char> still = sameAsPlain("standing");
   scene->nodes[1]->translateGlobal(1.5f, 0, 0);
   EXPECT_NE(sameAsPlain("after the board moved"), still);
+}
+
+// While nothing the light camera sees moves, the shadow map is kept instead of drawn again. The picture
+// must stay the plain one byte for byte, the reuse must be counted, and a node moving in the light's view
+// must have the map drawn again.
+TEST_F(ScenePassTest, TheShadowMapIsKeptWhileNothingTheLightSeesMoves) {
+  config().shadowSwitch = true;
+  Scene* scene = boardOverFloor(*this, 0);
+  SceneNode* board = scene->nodes[1];
+  SceneNode* farAway = addQuad(*scene, 200, 0, -5, 1, world().white);  // far outside the light's view
+  createVertexArrays(*scene, *world().phong);
+  Renderer& r = world().renderer;
+  r.scene = scene;
+  r.renderFrame();
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"nothing moved", [] {}, true},
+      {"a node outside the light's view moved", [&] { farAway->translateGlobal(0, 0, -1); }, true},
+      {"the board moved", [&] { board->translateGlobal(1.5f, 0, 0); }, false},
+      {"the board moved back", [&] { board->translateGlobal(-1.5f, 0, 0); }, false},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    const long keptBefore = r.keptShadowMap().framesKept;
+    r.renderFrame();
+    const std::vector<unsigned char> ours = presented();
+    EXPECT_EQ(r.keptShadowMap().framesKept - keptBefore, c.kept ? 1 : 0) << c.what;
+    drawPlainFrame(r, Backs::leftOutAsTheRendererDoes);
+    EXPECT_TRUE(ours == windowNow()) << c.what;
+    r.renderFrame();  // the plain frame drew its own map over ours: ours is drawn again
+  }
 }
 
 // Part of the board's shade lies outside its own silhouette as our camera sees it: darker than open floor
