@@ -240,6 +240,7 @@ void race(Renderer& renderer, double seconds) {
   std::printf(
       "race frame: median %.1f ms = %.1f full-screen passes of %.2f ms; processor time %.1f ms a frame\n",
       medianMs, passMs > 0 ? medianMs / passMs : 0.0, passMs, cpuPerFrame);
+  std::printf("race speed-ups: shadow map kept in %ld frames\n", renderer.keptShadowMap().framesKept);
 }
 
 // The quickest of `repeats` runs of `draw`, each finished with glFinish, in ms.
@@ -253,11 +254,12 @@ double quickestMs(std::vector<double>& runs, Draw draw) {
 }
 
 struct PassTimes {
-  double frame = 0;        // the whole frame, swap included
-  double noShadows = 0;    // without the shadow pass
-  double sceneOnly = 0;    // without shadow pass and post chain: the scene pass and the swap
-  double postChain = 0;    // the post chain alone, into the window
-  double cpuPerFrame = 0;  // processor time of all threads for a whole frame
+  double frame = 0;              // the whole frame, swap included
+  double noShadows = 0;          // without the shadow pass
+  double sceneOnly = 0;          // without shadow pass and post chain: the scene pass and the swap
+  double postChain = 0;          // the post chain alone, into the window
+  double cpuPerFrame = 0;        // processor time of all threads for a whole frame
+  double fragmentsPerPixel = 0;  // fragments the scene pass let through the depth test, per window pixel
 };
 
 // Times the frames the renderer draws while the world moves on by `step` before each: the whole frame,
@@ -275,7 +277,15 @@ PassTimes timePasses(Renderer& renderer, int repeats, Step step) {
     cfg.shadowSwitch = false;
     t.noShadows = quickestMs(noShadows, [&] { renderer.renderFrame(); });
     cfg.bloom = false;
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_SAMPLES_PASSED, query);
     t.sceneOnly = quickestMs(sceneOnly, [&] { renderer.renderFrame(); });
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint fragments = 0;
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &fragments);
+    glDeleteQueries(1, &query);
+    t.fragmentsPerPixel = static_cast<double>(fragments) / (renderer.width * renderer.height);
     cfg.bloom = true;
     cfg.shadowSwitch = true;
     t.postChain =
@@ -312,13 +322,14 @@ void raceViews(Renderer& renderer, int views) {
     step();
     if (now < kRaceSeconds * (viewsDrawn + 0.5) / views) continue;
     const PassTimes v = timePasses(renderer, 6, step);
-    std::printf("view at %5.1f s, speed %.2f: frame %5.1f ms, cpu %5.1f ms\n", now, vehicle->speed, v.frame,
-                v.cpuPerFrame);
+    std::printf("view at %5.1f s, speed %.2f: frame %5.1f ms, cpu %5.1f ms, %.2f lit fragments a pixel\n",
+                now, vehicle->speed, v.frame, v.cpuPerFrame, v.fragmentsPerPixel);
     sum.frame += v.frame;
     sum.noShadows += v.noShadows;
     sum.sceneOnly += v.sceneOnly;
     sum.postChain += v.postChain;
     sum.cpuPerFrame += v.cpuPerFrame;
+    sum.fragmentsPerPixel += v.fragmentsPerPixel;
     ++viewsDrawn;
   }
   driving_bot::holdKeys(driving_bot::Keys{});
