@@ -321,6 +321,29 @@ TEST_F(ScenePassTest, UnbumpedBuildDrawsWhatTheFullProgramDraws) {
   }
 }
 
+// The bump map's tangent frame comes from the gradients of u and v that the vertex arrays carry. A normal
+// map leaning towards +u must light a quad whose u grows towards a grazing light, and leave dark the same
+// quad with u mirrored; without the frame both would look alike.
+TEST_F(ScenePassTest, BumpMapLeansTheWayTheTextureCoordinatesGrow) {
+  std::vector<unsigned char> texels;
+  for (int i = 0; i < 16; ++i) texels.insert(texels.end(), {204, 128, 230, 255});  // (0.6, 0, 0.8)
+  const GLuint leaning = squareTexture(4, texels);
+  auto brightnessWith = [&](bool mirrored) {
+    Scene* scene = newScene();
+    *scene->lights[0]->position = glm::vec4(4, 0, -2.9f, 1);  // to the right, grazing the quad
+    SceneNode* quad = addQuad(*scene, 0, 0, -3, 1.5f, world().white);
+    quad->bumpTexture = leaning;
+    std::vector<float>& uv = quad->mesh->texCoords;
+    if (mirrored)
+      for (size_t u = 0; u < uv.size(); u += 2) uv[u] = 1.0f - uv[u];
+    draw(*scene);
+    return brightness(pixelAt(kWidth / 2, kHeight / 2));
+  };
+  const int towards = brightnessWith(false);
+  const int away = brightnessWith(true);
+  EXPECT_GT(towards, away + 100) << "u growing towards the light " << towards << ", away from it " << away;
+}
+
 // The backs of a closed model are left out only where the eye cannot see them. From inside a room, a
 // closed cube far from the eye on every side, only backs show: they must all be drawn; so too just outside
 // it, where the near plane cuts its wall open. From further out the backs are left out and the picture is
