@@ -1,7 +1,9 @@
 #include "assets/indexed_vertices.h"
 
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <glm/glm.hpp>
 #include <unordered_map>
 
 #include "assets/mesh.h"
@@ -45,23 +47,85 @@ void append(std::vector<float>& to, const uint32_t* words, int size) {
   }
 }
 
-void addVertex(IndexedVertices& out, const Corner& c) {
+void addVertex(IndexedVertices& out, const Corner& c, const float* gradients) {
   append(out.positions, &c[0], 4);
   append(out.normals, &c[4], 3);
   append(out.texCoords, &c[7], 2);
   append(out.colours, &c[9], 3);
+  out.gradientsU.insert(out.gradientsU.end(), gradients, gradients + 3);
+  out.gradientsV.insert(out.gradientsV.end(), gradients + 3, gradients + 6);
+}
+
+glm::vec3 positionOf(const Corner& c) {
+  float p[3];
+  std::memcpy(p, &c[0], sizeof p);
+  return glm::vec3(p[0], p[1], p[2]);
+}
+
+glm::vec2 texCoordsOf(const Corner& c) {
+  float t[2];
+  std::memcpy(t, &c[7], sizeof t);
+  return glm::vec2(t[0], t[1]);
+}
+
+// The gradients of u and v over a triangle: g with g . e1 = du1, g . e2 = du2 and g . normal = 0 for the
+// edges e1, e2 from its first corner. Zero for a triangle with no area.
+void triangleGradients(const Corner* corners, glm::vec3& u, glm::vec3& v) {
+  const glm::vec3 e1 = positionOf(corners[1]) - positionOf(corners[0]);
+  const glm::vec3 e2 = positionOf(corners[2]) - positionOf(corners[0]);
+  const glm::vec2 d1 = texCoordsOf(corners[1]) - texCoordsOf(corners[0]);
+  const glm::vec2 d2 = texCoordsOf(corners[2]) - texCoordsOf(corners[0]);
+  const glm::vec3 normal = glm::cross(e1, e2);
+  const float area2 = glm::dot(normal, normal);
+  u = v = glm::vec3(0.0f);
+  if (!(area2 > 1e-24f) || !std::isfinite(area2)) return;
+  const glm::vec3 across1 = glm::cross(normal, e1) / area2;  // grows by 1 along e2, 0 along e1
+  const glm::vec3 across2 = glm::cross(e2, normal) / area2;  // grows by 1 along e1, 0 along e2
+  u = d1.x * across2 + d2.x * across1;
+  v = d1.y * across2 + d2.y * across1;
+  if (!std::isfinite(glm::dot(u, u)) || !std::isfinite(glm::dot(v, v))) u = v = glm::vec3(0.0f);
 }
 
 }  // namespace
+
+std::vector<float> IndexedVertices::cornerGradients(const Mesh& mesh) {
+  std::unordered_map<Corner, uint32_t, CornerHash> groupOf;
+  std::vector<uint32_t> groups;
+  std::vector<Corner> corners;
+  for (int corner = 0; corner < mesh.vertexCount; ++corner) {
+    corners.push_back(cornerOf(mesh, corner));
+    groups.push_back(groupOf.emplace(corners.back(), static_cast<uint32_t>(groupOf.size())).first->second);
+  }
+  std::vector<glm::vec3> sumU(groupOf.size()), sumV(groupOf.size());
+  std::vector<int> triangles(groupOf.size(), 0);
+  for (size_t first = 0; first + 3 <= corners.size(); first += 3) {
+    glm::vec3 u, v;
+    triangleGradients(&corners[first], u, v);
+    for (size_t corner = first; corner < first + 3; ++corner) {
+      sumU[groups[corner]] += u;
+      sumV[groups[corner]] += v;
+      ++triangles[groups[corner]];
+    }
+  }
+  std::vector<float> out;
+  out.reserve(6 * corners.size());
+  for (uint32_t group : groups) {
+    const float share = triangles[group] ? 1.0f / static_cast<float>(triangles[group]) : 0.0f;
+    const glm::vec3 u = sumU[group] * share, v = sumV[group] * share;
+    out.insert(out.end(), {u.x, u.y, u.z, v.x, v.y, v.z});
+  }
+  return out;
+}
 
 IndexedVertices IndexedVertices::shared(const Mesh& mesh) {
   IndexedVertices out;
   std::unordered_map<Corner, uint32_t, CornerHash> seen;
   out.indices.reserve(static_cast<size_t>(mesh.vertexCount));
+  const std::vector<float> gradients = cornerGradients(mesh);
   for (int corner = 0; corner < mesh.vertexCount; ++corner) {
     const Corner c = cornerOf(mesh, corner);
     auto [at, isNew] = seen.emplace(c, static_cast<uint32_t>(seen.size()));
-    if (isNew) addVertex(out, c);
+    if (isNew) addVertex(out, c, &gradients[6 * static_cast<size_t>(corner)]);
     out.indices.push_back(at->second);
   }
   return out;

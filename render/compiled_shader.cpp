@@ -1,5 +1,7 @@
 #include "render/compiled_shader.h"
 
+#include <vector>
+
 GLuint compiledShader(GLenum type, const std::string& source) {
   GLuint shader = glCreateShader(type);
   const GLchar* text = source.c_str();
@@ -11,4 +13,14 @@ GLuint compiledShader(GLenum type, const std::string& source) {
   if (status == GL_TRUE) return shader;
   glDeleteShader(shader);
   return 0;
+}
+
+std::string sourceOf(GLuint shader) {
+  GLint length = 0;
+  glGetShaderiv(shader, GL_SHADER_SOURCE_LENGTH, &length);
+  if (length <= 1) return std::string();
+  std::vector<GLchar> text(static_cast<size_t>(length));
+  GLsizei written = 0;
+  glGetShaderSource(shader, length, &written, text.data());
+  return std::string(text.data(), static_cast<size_t>(written));
 }

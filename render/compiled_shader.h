@@ -8,3 +8,6 @@
 
 // The shader object's name, or 0 when it did not compile.
 GLuint compiledShader(GLenum type, const std::string& source);
+
+// The source text a shader object was given; empty for none.
+std::string sourceOf(GLuint shader);

@@ -48,7 +48,10 @@ void Renderer::renderFrame() {
 
   if (cfg.shadowSwitch) {
     if (!shadowPass_.built()) shadowPass_.create(glGetAttribLocation(phongProgram->program, "in_position"));
-    shadowPass_.draw(scene, light, shadowFbo, shadowDepthTex, culling_);
+    const KeptShadowMap::Sight sight{scene, ViewCulling::clipFromWorldOf(light), pictureWidth_,
+                                     pictureHeight_, cfg.wireframe};
+    if (!keptShadows_.stillHolds(sight, culling_))
+      shadowPass_.draw(scene, light, shadowFbo, shadowDepthTex, culling_);
   }
   scenePass(light, cfg.bloom || scaled ? sceneFbo : 0);
   // The ghost goes over the finished scene, into the target and viewport the scene pass left bound.

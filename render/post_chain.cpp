@@ -2,6 +2,8 @@
 
 #include "assets/shader_program.h"
 #include "platform/config.h"
+#include "render/compiled_shader.h"
+#include "render/shader_variant.h"
 #include "render/texture_framebuffer.h"
 
 namespace {
@@ -22,6 +24,19 @@ int cellsFor(int pixels) {
   return (pixels + PostChain::kGlowBlock - 1) / PostChain::kGlowBlock;
 }
 
+int halfOf(int pixels) {
+  return (pixels + 1) / 2;
+}
+
+constexpr const char* kStreaksFinish = "STREAKS_FINISH";
+
+// The speed blur's build that finishes the picture from its half-size streaks, or 0 when its file has none.
+GLuint streaksFinishOf(const ShaderProgram& speedBlur) {
+  const std::string source = sourceOf(speedBlur.fragmentShader);
+  if (source.find(kStreaksFinish) == std::string::npos) return 0;
+  return buildShaderVariant(speedBlur.program, speedBlur.vertexShader, source, {kStreaksFinish});
+}
+
 // In wireframe mode the quads cover only their outlines: each target starts cleared, so that nothing
 // of an earlier frame shows between the lines.
 void startPass(GLuint fbo) {
@@ -36,14 +51,14 @@ void bindOnOwnUnit(GLuint texture) {
 }
 
 // Samplers follow the unit-per-name scheme; a zero tex2 leaves the sampler on unit 0 with nothing bound.
-void drawQuad(GLuint quadVao, const ShaderProgram& program, GLuint tex, GLuint tex2, float speed) {
-  glUseProgram(program.program);
+void drawQuad(GLuint quadVao, GLuint program, GLuint tex, GLuint tex2, float speed) {
+  glUseProgram(program);
   glBindVertexArray(quadVao);
   bindOnOwnUnit(tex);
-  glUniform1i(glGetUniformLocation(program.program, "tex"), static_cast<GLint>(tex));
+  glUniform1i(glGetUniformLocation(program, "tex"), static_cast<GLint>(tex));
   bindOnOwnUnit(tex2);
-  glUniform1i(glGetUniformLocation(program.program, "tex2"), static_cast<GLint>(tex2));
-  glUniform1f(glGetUniformLocation(program.program, "speed"), speed);  // only the speed blur has it
+  glUniform1i(glGetUniformLocation(program, "tex2"), static_cast<GLint>(tex2));
+  glUniform1f(glGetUniformLocation(program, "speed"), speed);  // only the speed blur has it
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, 0);
   glDrawArrays(GL_TRIANGLES, 0, 6);
@@ -56,14 +71,18 @@ void drawQuad(GLuint quadVao, const ShaderProgram& program, GLuint tex, GLuint t
 void PostChain::create(const PostPrograms& programs, int pictureWidth, int pictureHeight) {
   programs_ = programs;
   for (int i = 0; i < 2; ++i) glGenTextures(1, &glowTex[i]);
+  glGenTextures(1, &streakTex);
   resize(pictureWidth, pictureHeight);
   for (int i = 0; i < 2; ++i) glowFbo_[i] = framebufferFor(glowTex[i]);
+  streakFbo_ = framebufferFor(streakTex);
+  streaksFinish_ = streaksFinishOf(*programs.speedBlur);
 }
 
 void PostChain::resize(int pictureWidth, int pictureHeight) {
   width_ = pictureWidth;
   height_ = pictureHeight;
   for (GLuint texture : glowTex) allocateGrid(texture, cellsFor(width_), cellsFor(height_));
+  allocateGrid(streakTex, halfOf(width_), halfOf(height_));
 }
 
 void PostChain::draw(GLuint scenePicture, float speed, GLuint finalFbo) const {
@@ -73,17 +92,28 @@ void PostChain::draw(GLuint scenePicture, float speed, GLuint finalFbo) const {
 
   glViewport(0, 0, cellsFor(width_), cellsFor(height_));
   startPass(glowFbo_[0]);
-  drawQuad(p.quadVao, *p.brightPass, scenePicture, 0, speed);
+  drawQuad(p.quadVao, p.brightPass->program, scenePicture, 0, speed);
   startPass(glowFbo_[1]);
-  drawQuad(p.quadVao, *p.blurAcross, glowTex[0], 0, speed);
+  drawQuad(p.quadVao, p.blurAcross->program, glowTex[0], 0, speed);
   startPass(glowFbo_[0]);
-  drawQuad(p.quadVao, *p.blurDown, glowTex[1], 0, speed);
-  glViewport(0, 0, width_, height_);
+  drawQuad(p.quadVao, p.blurDown->program, glowTex[1], 0, speed);
 
-  // Moving, the speed blur adds the glow itself, in the same pass; standing still it would pass the
-  // mixed picture on unchanged.
-  startPass(finalFbo);
-  drawQuad(p.quadVao, speed > 0.0f ? *p.speedBlur : *p.mix, scenePicture, glowTex[0], speed);
+  // Moving, the speed blur adds the glow itself, with its streaks; standing still it would pass the mixed
+  // picture on unchanged.
+  if (speed > 0.0f && streaksFinish_) {
+    ++halfSizeStreakFrames;
+    glViewport(0, 0, halfOf(width_), halfOf(height_));
+    startPass(streakFbo_);
+    drawQuad(p.quadVao, p.speedBlur->program, scenePicture, glowTex[0], speed);
+    glViewport(0, 0, width_, height_);
+    startPass(finalFbo);
+    drawQuad(p.quadVao, streaksFinish_, scenePicture, streakTex, speed);
+  } else {
+    glViewport(0, 0, width_, height_);
+    startPass(finalFbo);
+    drawQuad(p.quadVao, speed > 0.0f ? p.speedBlur->program : p.mix->program, scenePicture, glowTex[0],
+             speed);
+  }
 
   glEnable(GL_DEPTH_TEST);
 }

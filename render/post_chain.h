@@ -7,6 +7,11 @@
 // the full-detail picture, keeps what shines in each pixel and averages the block into its cell; the
 // blurs run on the grid; the mix magnifies the grid with linear filtering. Small bright details (the
 // digits on the number wheels, the stars) keep their glow at a sixteenth of the blur's cost.
+//
+// The speed blur's streaks are soft as well: the speed-blur file's own build draws them, with the glow, at
+// half the picture's size, and its build with STREAKS_FINISH adds them onto each pixel's own colour at full
+// size. Only that last read stays at full detail. A speed-blur file without that build is drawn at full
+// size in one pass.
 #pragma once
 
 #include <GL/glew.h>
@@ -36,12 +41,19 @@ struct PostChain {
 
   // The glow grid: the bright-pass and the vertical blur write the first, the horizontal blur the second.
   GLuint glowTex[2] = {0, 0};
+  // The speed blur's streaks with the glow, at half the picture's size.
+  GLuint streakTex = 0;
+
+  // Frames whose speed blur was drawn in two steps, streaks at half size: shows that they ran.
+  mutable long halfSizeStreakFrames = 0;
 
   static constexpr int kGlowBlock = 4;  // pixels per glow cell in each direction
 
  private:
   PostPrograms programs_;
   GLuint glowFbo_[2] = {0, 0};
-  int width_ = 0;  // the picture's size
+  GLuint streakFbo_ = 0;
+  GLuint streaksFinish_ = 0;  // the speed blur's build that finishes the picture; 0: none
+  int width_ = 0;             // the picture's size
   int height_ = 0;
 };

@@ -251,4 +251,5 @@ void Renderer::resizePicture(int newWidth, int newHeight) {
   glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT, newWidth, newHeight);
   glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, 0);
   postChain_.resize(newWidth, newHeight);
+  keptShadows_.forget();
 }

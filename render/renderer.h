@@ -9,6 +9,7 @@
 #include "render/face_culling.h"
 #include "render/frame_uniforms.h"
 #include "render/ghost_pass.h"
+#include "render/kept_shadow_map.h"
 #include "render/phong_locations.h"
 #include "render/post_chain.h"
 #include "render/resolution_scale.h"
@@ -78,6 +79,10 @@ struct Renderer {
   const FrameUniforms& frameUniforms() const { return frameUniforms_; }
   const PostChain& postChain() const { return postChain_; }
   const Upscale& upscale() const { return upscale_; }
+  const KeptShadowMap& keptShadowMap() const { return keptShadows_; }
+
+  // Something other than the shadow pass drew into the shadow map: the next frame draws it again.
+  void forgetShadowMap() { keptShadows_.forget(); }
 
  private:
   bool openWindow();
@@ -114,6 +119,7 @@ struct Renderer {
   BackdropLast backdropLast_;
   FrameUniforms frameUniforms_;
   ShadowPass shadowPass_;
+  KeptShadowMap keptShadows_;
   PostChain postChain_;
   Upscale upscale_;
 };

@@ -7,16 +7,6 @@
 
 namespace {
 
-std::string sourceOf(GLuint shader) {
-  GLint length = 0;
-  glGetShaderiv(shader, GL_SHADER_SOURCE_LENGTH, &length);
-  if (length <= 1) return std::string();
-  std::vector<GLchar> text(static_cast<size_t>(length));
-  GLsizei written = 0;
-  glGetShaderSource(shader, length, &written, text.data());
-  return std::string(text.data(), static_cast<size_t>(written));
-}
-
 // The macros go right after the version line, which must stay first.
 std::string withMacros(const std::string& source, const std::vector<std::string>& macros) {
   std::string lines;

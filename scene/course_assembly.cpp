@@ -239,6 +239,8 @@ void createVertexArray(SceneNode& node, const IndexedVertices& vertices, const S
   addStream(phong.program, "in_normal", vertices.normals, 3);
   addStream(phong.program, "in_position", vertices.positions, 4);
   addStream(phong.program, "in_texcoords", vertices.texCoords, 2);
+  addStream(phong.program, "in_gradient_u", vertices.gradientsU, 3);
+  addStream(phong.program, "in_gradient_v", vertices.gradientsV, 3);
   addIndices(vertices.indices);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glBindTexture(GL_TEXTURE_2D, 0);

@@ -14,6 +14,7 @@
 #include "assets/texture.h"
 #include "platform/config.h"
 #include "platform/glfw2/glfw2.h"
+#include "render/compiled_shader.h"
 #include "render/renderer.h"
 #include "scene/camera.h"
 #include "scene/course_assembly.h"
@@ -234,6 +235,108 @@ TEST_F(PostChainTest, BloomSpreadsLightAndSpeedSmearsTowardsTheMiddle) {
   int changed = 0;
   for (int x = 0; x < kWidth; ++x) changed += red(fast, x, 96) != red(glowing, x, 96);
   EXPECT_GT(changed, 20) << "speed 1 should smear the picture";
+}
+
+// The speed blur as one full-size pass: the pixel's own colour and three reads along the line towards the
+// centre, a quarter each, plus the glow. The chain draws the same in two steps, the three reads at half size.
+const char* const kOnePassSpeedBlur = R"(#version 150 core
+uniform sampler2D tex;
+uniform sampler2D tex2;
+uniform float speed;
+in vec2 v_texcoords;
+out vec4 out_color;
+void main() {
+  vec2 reach = (vec2(0.5) - v_texcoords) * clamp(speed, 0.0, 1.5) * 0.045;
+  vec3 sum = texelFetch(tex, ivec2(gl_FragCoord.xy), 0).rgb;
+  for (int i = 1; i < 4; ++i) sum += textureLod(tex, v_texcoords + reach * (float(i) / 3.0), 0.0).rgb;
+  vec2 pixel = v_texcoords * vec2(textureSize(tex, 0));
+  vec3 glow = texture(tex2, pixel / (4.0 * vec2(textureSize(tex2, 0)))).rgb;
+  out_color = vec4(sum / 4.0 + glow * 1.1, 1.0);
+})";
+
+// Draws the one-pass speed blur of `picture` and `glow` into the window.
+std::vector<unsigned char> onePassSpeedBlur(const Renderer& r, GLuint picture, GLuint glow, float speed) {
+  static GLuint program = 0;
+  if (!program) {
+    program = glCreateProgram();
+    glAttachShader(program, r.radialBlurProgram->vertexShader);
+    glAttachShader(program, compiledShader(GL_FRAGMENT_SHADER, kOnePassSpeedBlur));
+    glBindFragDataLocation(program, 0, "out_color");
+    glLinkProgram(program);
+  }
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  glDrawBuffer(GL_BACK);
+  glDisable(GL_DEPTH_TEST);
+  glUseProgram(program);
+  glBindVertexArray(r.quadVao);
+  for (GLuint texture : {picture, glow}) {
+    glActiveTexture(GL_TEXTURE0 + texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+  }
+  glActiveTexture(GL_TEXTURE0);
+  glUniform1i(glGetUniformLocation(program, "tex"), static_cast<GLint>(picture));
+  glUniform1i(glGetUniformLocation(program, "tex2"), static_cast<GLint>(glow));
+  glUniform1f(glGetUniformLocation(program, "speed"), speed);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+  glBindVertexArray(0);
+  glUseProgram(0);
+  glEnable(GL_DEPTH_TEST);
+  return readWindow();
+}
+
+// How far the speed blur reads from pixel (x, y) towards the centre, in pixels.
+float reachInPixels(int x, int y, float speed) {
+  return std::hypot(kWidth / 2.0f - (x + 0.5f), kHeight / 2.0f - (y + 0.5f)) * speed * 0.045f;
+}
+
+// The speed blur's streaks are drawn at half size and added onto each pixel at full size. On a picture of
+// hard edges, the worst case for the smaller picture, with a patch bright enough to glow: where the reach
+// is long the result must stay close to the one-pass blur, the same brightness overall and no pixel far
+// off; where it is under a pixel, it must be the sharp picture the chain shows standing still. And the two
+// steps must have run whenever the scooter moves, not when it stands.
+TEST_F(PostChainTest, SpeedStreaksAtHalfSizeLookLikeTheOnePassBlur) {
+  Renderer& r = renderer();
+  config().wireframe = false;
+  std::vector<unsigned char> rgba(4 * kWidth * kHeight);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const bool brightPatch = std::abs(x - 180) < 12 && std::abs(y - 60) < 12;
+      const float grey = brightPatch ? 0.75f : ((x / 16 + y / 16) % 2 ? 0.5f : 0.2f) + 0.1f * x / kWidth;
+      for (int c = 0; c < 4; ++c) rgba[4 * (y * kWidth + x) + c] = static_cast<unsigned char>(grey * 255);
+    }
+  glBindTexture(GL_TEXTURE_2D, r.sceneColorTex);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glBindTexture(GL_TEXTURE_2D, 0);
+  r.postChain().draw(r.sceneColorTex, 0, 0);
+  const std::vector<unsigned char> still = readWindow();
+  for (float speed : {0.0f, 0.8f, 1.5f}) {
+    const long before = r.postChain().halfSizeStreakFrames;
+    r.postChain().draw(r.sceneColorTex, speed, 0);
+    EXPECT_EQ(r.postChain().halfSizeStreakFrames - before, speed > 0.0f ? 1 : 0) << "at speed " << speed;
+    const std::vector<unsigned char> ours = readWindow();
+    const std::vector<unsigned char> onePass =
+        onePassSpeedBlur(r, r.sceneColorTex, r.postChain().glowTex[0], speed);
+    long streaked = 0, sum = 0, signedSum = 0;
+    int worst = 0, worstSharp = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const size_t i = 4 * static_cast<size_t>(y * kWidth + x);  // grey: one channel tells
+        const float reach = reachInPixels(x, y, speed);
+        if (reach <= 1.0f) worstSharp = std::max(worstSharp, std::abs(ours[i] - still[i]));
+        if (reach < 4.0f) continue;
+        const int difference = ours[i] - onePass[i];
+        ++streaked;
+        sum += std::abs(difference);
+        signedSum += difference;
+        worst = std::max(worst, std::abs(difference));
+      }
+    EXPECT_LE(worstSharp, 2) << "the short reach near the centre blurred at speed " << speed;
+    if (streaked == 0) continue;
+    EXPECT_LT(static_cast<double>(sum) / streaked, 3.0) << "at speed " << speed;
+    EXPECT_LT(std::abs(static_cast<double>(signedSum)) / streaked, 0.3)
+        << "brighter or darker at speed " << speed;
+    EXPECT_LT(worst, 40) << "at speed " << speed;
+  }
 }
 
 TEST_F(PostChainTest, LeavesTheStateTheNextFrameExpects) {

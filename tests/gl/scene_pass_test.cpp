@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -320,6 +321,29 @@ TEST_F(ScenePassTest, UnbumpedBuildDrawsWhatTheFullProgramDraws) {
   }
 }
 
+// The bump map's tangent frame comes from the gradients of u and v that the vertex arrays carry. A normal
+// map leaning towards +u must light a quad whose u grows towards a grazing light, and leave dark the same
+// quad with u mirrored; without the frame both would look alike.
+TEST_F(ScenePassTest, BumpMapLeansTheWayTheTextureCoordinatesGrow) {
+  std::vector<unsigned char> texels;
+  for (int i = 0; i < 16; ++i) texels.insert(texels.end(), {204, 128, 230, 255});  // (0.6, 0, 0.8)
+  const GLuint leaning = squareTexture(4, texels);
+  auto brightnessWith = [&](bool mirrored) {
+    Scene* scene = newScene();
+    *scene->lights[0]->position = glm::vec4(4, 0, -2.9f, 1);  // to the right, grazing the quad
+    SceneNode* quad = addQuad(*scene, 0, 0, -3, 1.5f, world().white);
+    quad->bumpTexture = leaning;
+    std::vector<float>& uv = quad->mesh->texCoords;
+    if (mirrored)
+      for (size_t u = 0; u < uv.size(); u += 2) uv[u] = 1.0f - uv[u];
+    draw(*scene);
+    return brightness(pixelAt(kWidth / 2, kHeight / 2));
+  };
+  const int towards = brightnessWith(false);
+  const int away = brightnessWith(true);
+  EXPECT_GT(towards, away + 100) << "u growing towards the light " << towards << ", away from it " << away;
+}
+
 // The backs of a closed model are left out only where the eye cannot see them. From inside a room, a
 // closed cube far from the eye on every side, only backs show: they must all be drawn; so too just outside
 // it, where the near plane cuts its wall open. From further out the backs are left out and the picture is
@@ -558,6 +582,41 @@ TEST_F(ScenePassTest, DepthOnlyShadowsLookLikeLitOnes) {
   std::vector<unsigned char> still = sameAsPlain("standing");
   scene->nodes[1]->translateGlobal(1.5f, 0, 0);
   EXPECT_NE(sameAsPlain("after the board moved"), still);
+}
+
+// While nothing the light camera sees moves, the shadow map is kept instead of drawn again. The picture
+// must stay the plain one byte for byte, the reuse must be counted, and a node moving in the light's view
+// must have the map drawn again.
+TEST_F(ScenePassTest, TheShadowMapIsKeptWhileNothingTheLightSeesMoves) {
+  config().shadowSwitch = true;
+  Scene* scene = boardOverFloor(*this, 0);
+  SceneNode* board = scene->nodes[1];
+  SceneNode* farAway = addQuad(*scene, 200, 0, -5, 1, world().white);  // far outside the light's view
+  createVertexArrays(*scene, *world().phong);
+  Renderer& r = world().renderer;
+  r.scene = scene;
+  r.renderFrame();
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"nothing moved", [] {}, true},
+      {"a node outside the light's view moved", [&] { farAway->translateGlobal(0, 0, -1); }, true},
+      {"the board moved", [&] { board->translateGlobal(1.5f, 0, 0); }, false},
+      {"the board moved back", [&] { board->translateGlobal(-1.5f, 0, 0); }, false},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    const long keptBefore = r.keptShadowMap().framesKept;
+    r.renderFrame();
+    const std::vector<unsigned char> ours = presented();
+    EXPECT_EQ(r.keptShadowMap().framesKept - keptBefore, c.kept ? 1 : 0) << c.what;
+    drawPlainFrame(r, Backs::leftOutAsTheRendererDoes);
+    EXPECT_TRUE(ours == windowNow()) << c.what;
+    r.renderFrame();  // the plain frame drew its own map over ours: ours is drawn again
+  }
 }
 
 // Part of the board's shade lies outside its own silhouette as our camera sees it: darker than open floor

@@ -16,7 +16,11 @@ void copyAttribute(const std::vector<float>& from, int corner, int size, std::ve
 
 IndexedVertices cornersAsListed(const Mesh& mesh) {
   IndexedVertices out;
+  const std::vector<float> gradients = IndexedVertices::cornerGradients(mesh);
   for (int corner = 0; corner < mesh.vertexCount; ++corner) {
+    const float* g = &gradients[6 * static_cast<size_t>(corner)];
+    out.gradientsU.insert(out.gradientsU.end(), g, g + 3);
+    out.gradientsV.insert(out.gradientsV.end(), g + 3, g + 6);
     copyAttribute(mesh.positions, corner, 4, out.positions);
     copyAttribute(mesh.normals, corner, 3, out.normals);
     copyAttribute(mesh.texCoords, corner, 2, out.texCoords);

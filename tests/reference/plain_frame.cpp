@@ -91,6 +91,7 @@ void drawPlainFrame(Renderer& r, Backs backs) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_BLEND);
     for (const SceneNode* node : r.scene->nodes) drawNode(r, *node, light, light, false, Backs::drawn);
+    r.forgetShadowMap();  // the renderer's next frame must not take this map for its own
   }
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, cfg.bloom ? r.sceneFbo : 0);
   if (cfg.transparency) glEnable(GL_BLEND);

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
 
@@ -100,3 +102,75 @@ TEST(IndexedVertices, ShortArraysReadAsZeros) {
 }
 
 }  // namespace
+
+namespace {
+
+// A mesh of the given triangles' corners: positions and texture coordinates, facing +z.
+Mesh meshOfTriangles(const std::vector<std::array<float, 5>>& corners) {
+  std::vector<Corner> plain;
+  for (const auto& c : corners) plain.push_back({c[0], c[1], c[2]});
+  Mesh mesh = meshOf(plain);
+  mesh.texCoords.clear();
+  for (const auto& c : corners) mesh.texCoords.insert(mesh.texCoords.end(), {c[3], c[4]});
+  return mesh;
+}
+
+}  // namespace
+
+// The bump map's tangent frame: how u and v grow over each triangle, in model units, averaged where
+// triangles share a corner. Shared vertices and the corners they stand for must carry the same values.
+TEST(IndexedVertices, GradientsFollowTheTextureCoordinates) {
+  const struct {
+    const char* what;
+    std::vector<std::array<float, 5>> corners;  // x, y, z, u, v
+    glm::vec3 u, v;                             // expected at every corner
+  } cases[] = {
+      {"u along x, v along y", {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0, 1, 0, 0, 1}}, {1, 0, 0}, {0, 1, 0}},
+      {"u mirrored", {{0, 0, 0, 1, 0}, {1, 0, 0, 0, 0}, {0, 1, 0, 1, 1}}, {-1, 0, 0}, {0, 1, 0}},
+      {"twice the texture over half the size",
+       {{0, 0, 0, 0, 0}, {0.5f, 0, 0, 1, 0}, {0, 2, 0, 0, 1}},
+       {2, 0, 0},
+       {0, 0.5f, 0}},
+      {"u along y on a slanted triangle",
+       {{0, 0, 0, 0, 0}, {0, 1, 1, 1, 0}, {1, 0, 0, 0, 1}},
+       {0, 0.5f, 0.5f},
+       {1, 0, 0}},
+      {"no area", {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {2, 0, 0, 2, 0}}, {0, 0, 0}, {0, 0, 0}},
+      {"a quad's two triangles alike",
+       {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0, 1, 0, 0, 1}, {0, 1, 0, 0, 1}, {1, 0, 0, 1, 0}, {1, 1, 0, 1, 1}},
+       {1, 0, 0},
+       {0, 1, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Mesh mesh = meshOfTriangles(c.corners);
+    const IndexedVertices shared = IndexedVertices::shared(mesh);
+    const IndexedVertices listed = cornersAsListed(mesh);
+    ASSERT_EQ(shared.gradientsU.size(), 3 * static_cast<size_t>(shared.vertexCount()));
+    ASSERT_EQ(listed.gradientsV.size(), 3 * c.corners.size());
+    for (size_t corner = 0; corner < c.corners.size(); ++corner) {
+      const size_t at = shared.indices[corner];
+      for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR(shared.gradientsU[3 * at + axis], c.u[axis], 1e-5f) << "corner " << corner;
+        EXPECT_NEAR(shared.gradientsV[3 * at + axis], c.v[axis], 1e-5f) << "corner " << corner;
+        EXPECT_EQ(listed.gradientsU[3 * corner + axis], shared.gradientsU[3 * at + axis]);
+        EXPECT_EQ(listed.gradientsV[3 * corner + axis], shared.gradientsV[3 * at + axis]);
+      }
+    }
+  }
+}
+
+// Where triangles that share a corner grow u differently, the corner carries their average.
+TEST(IndexedVertices, SharedCornerAveragesItsTriangles) {
+  const Mesh mesh = meshOfTriangles({{0, 0, 0, 0, 0},
+                                     {1, 0, 0, 1, 0},
+                                     {0, 1, 0, 0, 1},
+                                     {0, 0, 0, 0, 0},
+                                     {0, 1, 0, 0, 1},
+                                     {-1, 0, 0, 3, 0}});
+  const IndexedVertices shared = IndexedVertices::shared(mesh);
+  ASSERT_EQ(shared.indices[0], shared.indices[3]);
+  const size_t origin = shared.indices[0];
+  EXPECT_NEAR(shared.gradientsU[3 * origin], (1.0f + -3.0f) / 2.0f, 1e-5f);
+  EXPECT_NEAR(shared.gradientsU[3 * shared.indices[1]], 1.0f, 1e-5f);  // only the first triangle's
+}

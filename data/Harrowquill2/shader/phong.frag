@@ -19,21 +19,18 @@ in vec3 v_normal;
 in vec2 v_texcoords;
 in vec3 v_color;
 in vec4 v_lightclip;
+in vec3 v_gradientU;
+in vec3 v_gradientV;
 in vec3 v_toEye;
 in vec3 v_toLight[4];
 
 out vec4 out_color;
 
-// The meshes carry no tangents: build the tangent frame from screen-space derivatives.
-mat3 tangentFrame(vec3 n, vec3 p, vec2 uv) {
-  vec3 dp1 = dFdx(p);
-  vec3 dp2 = dFdy(p);
-  vec2 duv1 = dFdx(uv);
-  vec2 duv2 = dFdy(uv);
-  vec3 dp2perp = cross(dp2, n);
-  vec3 dp1perp = cross(n, dp1);
-  vec3 t = dp2perp * duv1.x + dp1perp * duv2.x;
-  vec3 b = dp2perp * duv1.y + dp1perp * duv2.y;
+// The tangent frame from the gradients of u and v over the surface, which the vertex arrays carry: the
+// directions in which the bump map's x and y grow, scaled alike so that their ratio holds.
+mat3 tangentFrame(vec3 n) {
+  vec3 t = v_gradientU;
+  vec3 b = v_gradientV;
   float scale = inversesqrt(max(max(dot(t, t), dot(b, b)), 1e-20));
   return mat3(t * scale, b * scale, n);
 }
@@ -48,7 +45,7 @@ vec3 bumpedNormal(vec3 n) {
   // A plain white bump image means "no bump map"; a real normal map is never white.
   if (min(bump.r, min(bump.g, bump.b)) > 0.98) return n;
   vec3 tangentNormal = normalize(bump * 2.0 - 1.0);
-  return normalize(tangentFrame(n, v_world, v_texcoords) * tangentNormal);
+  return normalize(tangentFrame(n) * tangentNormal);
 #endif
 }
 

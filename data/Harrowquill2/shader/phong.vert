@@ -5,6 +5,9 @@ in vec4 in_position;
 in vec3 in_normal;
 in vec2 in_texcoords;
 in vec3 in_color;
+// How u and v grow over the surface (model space): the bump map's tangent frame, worked out at load time.
+in vec3 in_gradient_u;
+in vec3 in_gradient_v;
 
 uniform mat4 transform_matrix;
 uniform mat4 view_matrix;
@@ -21,6 +24,8 @@ out vec3 v_normal;
 out vec2 v_texcoords;
 out vec3 v_color;
 out vec4 v_lightclip;
+out vec3 v_gradientU;
+out vec3 v_gradientV;
 // Towards the eye and the first four lights, unnormalised: these vary linearly over a triangle, so the
 // fragment shader gets exact per-pixel directions without a matrix or a light position of its own.
 out vec3 v_toEye;
@@ -30,6 +35,9 @@ void main() {
   vec4 world = transform_matrix * in_position;
   v_world = world.xyz;
   v_normal = (transp_inv_transform_matrix * vec4(in_normal, 0.0)).xyz;
+  // Gradients, like normals, follow the inverse transpose.
+  v_gradientU = (transp_inv_transform_matrix * vec4(in_gradient_u, 0.0)).xyz;
+  v_gradientV = (transp_inv_transform_matrix * vec4(in_gradient_v, 0.0)).xyz;
   v_texcoords = in_texcoords;
   v_color = in_color;
   v_lightclip = lightprojmatrix * (world * lightmatrix);

@@ -14,6 +14,13 @@
 // or for the given seconds at most; prints the frame rate's median and 5th percentile, the average
 // resolution scale, the median frame in units of the yardstick's full-screen pass, and the processor time
 // of all the process's threads per frame (steadier than the clock on a busy machine).
+//
+// "--race-views [views]": the bot races both laps on a clock of 60 steady frames a second without drawing,
+// and at `views` moments spread over the race (default 16) draws the frame it sees at full size, again and
+// again while it drives on frame by frame: the whole frame, the same pose without shadows, without shadows
+// and post chain, and the post chain alone. Prints the breakdown pass by pass, summed over the views, each
+// figure the quickest of its repeats (on a busy machine the quickest is the one least disturbed), so that two
+// builds can be compared on exactly the same pictures.
 #include <GL/glew.h>
 
 #include <algorithm>
@@ -233,6 +240,108 @@ void race(Renderer& renderer, double seconds) {
   std::printf(
       "race frame: median %.1f ms = %.1f full-screen passes of %.2f ms; processor time %.1f ms a frame\n",
       medianMs, passMs > 0 ? medianMs / passMs : 0.0, passMs, cpuPerFrame);
+  std::printf("race speed-ups: shadow map kept in %ld frames\n", renderer.keptShadowMap().framesKept);
+}
+
+// The quickest of `repeats` runs of `draw`, each finished with glFinish, in ms.
+template <typename Draw>
+double quickestMs(std::vector<double>& runs, Draw draw) {
+  const auto start = std::chrono::steady_clock::now();
+  draw();
+  glFinish();
+  runs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  return *std::min_element(runs.begin(), runs.end());
+}
+
+struct PassTimes {
+  double frame = 0;              // the whole frame, swap included
+  double noShadows = 0;          // without the shadow pass
+  double sceneOnly = 0;          // without shadow pass and post chain: the scene pass and the swap
+  double postChain = 0;          // the post chain alone, into the window
+  double cpuPerFrame = 0;        // processor time of all threads for a whole frame
+  double fragmentsPerPixel = 0;  // fragments the scene pass let through the depth test, per window pixel
+};
+
+// Times the frames the renderer draws while the world moves on by `step` before each: the whole frame,
+// then the same pose without shadow pass and without post chain, and the post chain alone, `repeats` times.
+template <typename Step>
+PassTimes timePasses(Renderer& renderer, int repeats, Step step) {
+  Config& cfg = config();
+  std::vector<double> frame, noShadows, sceneOnly, post, cpu;
+  PassTimes t;
+  for (int i = 0; i < repeats; ++i) {
+    step();
+    const double cpuStart = processCpuMs();
+    t.frame = quickestMs(frame, [&] { renderer.renderFrame(); });
+    cpu.push_back(processCpuMs() - cpuStart);
+    cfg.shadowSwitch = false;
+    t.noShadows = quickestMs(noShadows, [&] { renderer.renderFrame(); });
+    cfg.bloom = false;
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_SAMPLES_PASSED, query);
+    t.sceneOnly = quickestMs(sceneOnly, [&] { renderer.renderFrame(); });
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint fragments = 0;
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &fragments);
+    glDeleteQueries(1, &query);
+    t.fragmentsPerPixel = static_cast<double>(fragments) / (renderer.width * renderer.height);
+    cfg.bloom = true;
+    cfg.shadowSwitch = true;
+    t.postChain =
+        quickestMs(post, [&] { renderer.postChain().draw(renderer.sceneColorTex, renderer.speed, 0); });
+  }
+  t.cpuPerFrame = *std::min_element(cpu.begin(), cpu.end());
+  return t;
+}
+
+void raceViews(Renderer& renderer, int views) {
+  Config fullSize = config();
+  fullSize.resolutionMode = ResolutionMode::full;
+  renderer.resolution = ResolutionScale(fullSize);
+  config().bloom = true;
+  config().shadowSwitch = true;
+  startFirstRace(renderer);
+  glfw2::injectedInput().active = true;
+  auto* vehicle = static_cast<PlayerVehicle*>(renderer.scene->group("rollerman"));
+  driving_bot::DrivingBot bot(driving_bot::readCoursePath(config().modelFolder + "course_path.txt"));
+  FrameClock& clock = *renderer.frameClock;
+  constexpr double kFrame = 1.0 / 60.0;
+  constexpr double kRaceSeconds = 88.0;  // about the bot's two laps
+  double now = 0;
+  auto step = [&] {
+    now += kFrame;
+    driving_bot::holdKeys(bot.drive(driving_bot::viewBefore(*vehicle, clock, now)));
+    glfw2::injectTime(now);
+    renderer.scene->update(clock, renderer.width, renderer.height);
+    renderer.speed = vehicle->speed;
+  };
+  PassTimes sum;
+  int viewsDrawn = 0;
+  while (!clock.finished && !vehicle->crashed && viewsDrawn < views) {
+    step();
+    if (now < kRaceSeconds * (viewsDrawn + 0.5) / views) continue;
+    const PassTimes v = timePasses(renderer, 6, step);
+    std::printf("view at %5.1f s, speed %.2f: frame %5.1f ms, cpu %5.1f ms, %.2f lit fragments a pixel\n",
+                now, vehicle->speed, v.frame, v.cpuPerFrame, v.fragmentsPerPixel);
+    sum.frame += v.frame;
+    sum.noShadows += v.noShadows;
+    sum.sceneOnly += v.sceneOnly;
+    sum.postChain += v.postChain;
+    sum.cpuPerFrame += v.cpuPerFrame;
+    sum.fragmentsPerPixel += v.fragmentsPerPixel;
+    ++viewsDrawn;
+  }
+  driving_bot::holdKeys(driving_bot::Keys{});
+  if (viewsDrawn == 0) return;
+  const double n = viewsDrawn;
+  const double passMs = fullscreenPassMs(renderer, 30);
+  std::printf("race views: %d, full size, quickest of 6 each, averaged (ms):\n", viewsDrawn);
+  std::printf("  frame %.1f (%.0f fps) = shadow pass %.1f + scene pass and swap %.1f + post chain %.1f\n",
+              sum.frame / n, 1000.0 * n / sum.frame, (sum.frame - sum.noShadows) / n, sum.sceneOnly / n,
+              (sum.noShadows - sum.sceneOnly) / n);
+  std::printf("  post chain alone %.1f; processor time %.1f a frame; full-screen pass %.2f\n",
+              sum.postChain / n, sum.cpuPerFrame / n, passMs);
 }
 
 }  // namespace
@@ -245,6 +354,10 @@ int main(int argc, char** argv) {
   if (!renderer) return 1;
   if (argc > 2 && std::string(argv[1]) == "--top-speed") {
     topSpeed(*renderer, std::atof(argv[2]));
+    return 0;
+  }
+  if (argc > 1 && std::string(argv[1]) == "--race-views") {
+    raceViews(*renderer, argc > 2 ? std::atoi(argv[2]) : 16);
     return 0;
   }
   if (argc > 1 && std::string(argv[1]) == "--race") {
