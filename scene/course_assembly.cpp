@@ -19,6 +19,8 @@
 namespace {
 
 constexpr const char* kTextureFolder = "../Harrowquill2/textures/";
+// Beside the record: the player's own writable folder.
+constexpr const char* kTextureCacheFolder = "../Harrowquill2/cache/";
 
 // The 27 image files, in the order their textures are created after the white and checker textures.
 const char* const kImageFiles[] = {
@@ -69,6 +71,7 @@ CourseTextures createCourseTextures() {
   for (const char* file : kImageFiles) {
     auto texture = std::make_unique<Texture>();
     texture->folder = kTextureFolder;
+    texture->cacheFolder = kTextureCacheFolder;
     texture->load(file);  // a failed load uploads as plain white
     textures.images.push_back(texture->upload());
   }
