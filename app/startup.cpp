@@ -28,6 +28,12 @@ void keepFrameBuffersMapped() {
   mallopt(M_TOP_PAD, 64 * 1024 * 1024);
 }
 
+// Decoded images and models, file buffers and the like are freed by now, but the thresholds above keep
+// glibc from ever handing the space back; the frame loop's own buffers come after this and stay.
+void giveBackStartUpMemory() {
+  malloc_trim(0);
+}
+
 // The ghost borrows the look of the scooter's wheels, body and rider and is placed by the frame update.
 void showBestRunsGhost(Renderer& renderer) {
   auto* ghost = new Ghost();
@@ -62,6 +68,7 @@ Renderer* startUp() {
   clock->lastTime = static_cast<float>(glfw2::glfwGetTime());
   renderer->frameClock = clock;
   if (cfg.ghost) showBestRunsGhost(*renderer);
+  giveBackStartUpMemory();
   return renderer;
 }
 

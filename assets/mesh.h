@@ -12,11 +12,11 @@ struct Mesh {
   // Loads modelFolder + name (plain concatenation). Problems are printed; the mesh keeps what it could read.
   Mesh(const std::string& name, bool collision, bool randomColours);
 
-  CollisionModel3D* collisionModel = nullptr;  // null when loaded without collision
-  std::vector<float> positions;                // 4 per vertex, w = 1
-  std::vector<float> normals;                  // 3 per vertex
-  std::vector<float> texCoords;                // 2 per vertex
-  std::vector<float> colours;                  // 3 per vertex
+  CollisionModel3D* collisionModel = nullptr;           // null when loaded without collision
+  std::vector<float> positions;                         // 4 per vertex, w = 1
+  std::vector<float> normals;                           // 3 per vertex
+  std::vector<float> texCoords;                         // 2 per vertex
+  std::vector<float> colours;                           // 3 per vertex
   std::map<std::string, std::vector<float>> materials;  // material name -> diffuse colour
   std::string folder;
   int positionCount = 0;

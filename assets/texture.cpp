@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "assets/texture_summary.h"
+
 namespace {
 
 constexpr unsigned char kOpaque = 255;
@@ -121,6 +123,7 @@ void Texture::uploadCompressed() const {
 void Texture::keepInCache() {
   if (cacheFolder.empty() || source.size == 0) return;
   CompressedImage image;
+  image.summary = summary;
   GLint internalFormat = 0;
   glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internalFormat);
   image.internalFormat = static_cast<unsigned int>(internalFormat);
@@ -153,16 +156,25 @@ unsigned int Texture::upload() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   if (fromCache) {
     uploadCompressed();
+    summary = compressed.summary;
   } else if (generated) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     uploadMipmaps();
+    summary = TextureSummary::of(pixels, width, height);
   } else {
     const unsigned int storage = storageFormat();
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(storage), width, height, 0, static_cast<GLenum>(format),
                  static_cast<GLenum>(type), imageData);
     uploadMipmaps();
-    if (storage != static_cast<unsigned int>(format)) keepInCache();
+    if (storage == static_cast<unsigned int>(format)) {
+      summary = TextureSummary::of(imageData, width, height);
+    } else {
+      // What compression made of the image, as every later read-back will see it.
+      summary = TextureSummary::ofBoundTexture();
+      keepInCache();
+    }
   }
+  TextureSummary::remember(texture, summary);
   glBindTexture(GL_TEXTURE_2D, 0);
   forgetDecodedImage();
   compressed = CompressedImage{};

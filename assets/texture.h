@@ -37,6 +37,7 @@ struct Texture {
   CompressedImage compressed;  // levels taken from the cache, until the upload
   std::string name;            // the file name load was given
   SourceStamp source;          // of that file, when a cache folder is set
+  TextureSummary summary;      // of what went up, known after the upload
 
  private:
   unsigned int storageFormat() const;

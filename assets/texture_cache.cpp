@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr char kMagic[8] = {'H', 'Q', 'T', 'E', 'X', 'C', '0', '1'};
+constexpr char kMagic[8] = {'H', 'Q', 'T', 'E', 'X', 'C', '0', '2'};
 constexpr int kBlockSide = 4;
 constexpr int kMaxSide = 1 << 15;
 constexpr uint64_t kChecksumStart = 14695981039346656037ull;  // FNV-1a's offset basis and prime
@@ -36,6 +36,8 @@ struct Header {
   SourceStamp source;
   uint32_t internalFormat = 0;
   uint32_t levelCount = 0;
+  int32_t lowestColour = 0;
+  int32_t lowestAlpha = 0;
 };
 
 struct LevelSize {
@@ -137,6 +139,9 @@ size_t CompressedImage::levelBytes(int width, int height) const {
 
 bool CompressedImage::complete() const {
   if (levels.empty() || blockBytesOf(internalFormat) == 0) return false;
+  if (summary.lowestColour < 0 || summary.lowestColour > 255 || summary.lowestAlpha < 0 ||
+      summary.lowestAlpha > 255)
+    return false;
   int width = levels[0].width, height = levels[0].height;
   if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return false;
   for (size_t i = 0; i < levels.size(); ++i) {
@@ -190,6 +195,7 @@ bool TextureCache::read(const std::string& name, const SourceStamp& source, Comp
   if (!take(bytes, offset, header) || std::memcmp(header.magic, kMagic, sizeof kMagic) != 0) return false;
   if (!(header.source == source) || header.levelCount == 0 || header.levelCount > 32) return false;
   image.internalFormat = header.internalFormat;
+  image.summary = {header.lowestColour, header.lowestAlpha};
   image.levels.resize(header.levelCount);
   for (CompressedImage::Level& level : image.levels) {
     LevelSize size;
@@ -218,6 +224,8 @@ bool TextureCache::write(const std::string& name, const SourceStamp& source,
   header.source = source;
   header.internalFormat = image.internalFormat;
   header.levelCount = static_cast<uint32_t>(image.levels.size());
+  header.lowestColour = image.summary.lowestColour;
+  header.lowestAlpha = image.summary.lowestAlpha;
   append(bytes, header);
   for (const CompressedImage::Level& level : image.levels)
     append(bytes, LevelSize{level.width, level.height});

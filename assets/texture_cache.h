@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "assets/texture_summary.h"
+
 // One compressed image with its whole mipmap chain, as the GL hands it out and takes it back.
 struct CompressedImage {
   struct Level {
@@ -17,6 +19,7 @@ struct CompressedImage {
   };
   unsigned int internalFormat = 0;  // GL_COMPRESSED_RGB_S3TC_DXT1_EXT or GL_COMPRESSED_RGBA_S3TC_DXT5_EXT
   std::vector<Level> levels;        // level 0 first, down to 1 x 1
+  TextureSummary summary;           // of level 0 as the GL reads it back
 
   bool empty() const { return levels.empty(); }
   // Bytes of one level of the given size in this format; 0 for a format the cache does not know.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "assets/texture.h"
+#include "assets/texture_summary.h"
 #include "platform/glfw2/glfw2.h"
 
 namespace {
@@ -142,13 +143,25 @@ TEST_F(TextureCacheTest, SecondStartTakesTheCacheAndDrawsTheSamePictureByteForBy
     const std::string file = alpha ? "sprite.png" : "wall.jpg";
     writeImage(images + file, 3, alpha);
     bool hit = true;
-    const auto uncached = picture(upload(file, hit, ""));
+    const GLuint uncachedName = upload(file, hit, "");
+    const auto uncached = picture(uncachedName);
     EXPECT_FALSE(hit);
     const auto first = picture(upload(file, hit));
     EXPECT_FALSE(hit);
     ASSERT_TRUE(fs::is_regular_file(cache + file + ".dxt"));
-    const auto second = picture(upload(file, hit));
+    const GLuint secondName = upload(file, hit);
+    const auto second = picture(secondName);
     EXPECT_TRUE(hit);
+    // The summary the renderer asks for instead of reading the image back comes with the cache, and it is
+    // what a read-back shows.
+    glBindTexture(GL_TEXTURE_2D, uncachedName);
+    const TextureSummary readBack = TextureSummary::ofBoundTexture();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    const TextureSummary* filed = TextureSummary::summaryOf(secondName);
+    ASSERT_NE(filed, nullptr);
+    EXPECT_EQ(filed->lowestColour, readBack.lowestColour);
+    EXPECT_EQ(filed->lowestAlpha, readBack.lowestAlpha);
+    EXPECT_EQ(filed->lowestAlpha, alpha ? 100 : 255);
     EXPECT_EQ(first, uncached);
     EXPECT_EQ(second, uncached);
     ASSERT_EQ(second.size(), 8u);  // 128 x 128 down to 1 x 1
