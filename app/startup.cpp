@@ -52,9 +52,13 @@ Renderer* startUp() {
   Config& cfg = config();
   readConfig(cfg);
   applyWindowSizeFallback(cfg);
+  startLoadingCourseModels();  // on the other core, while the window and the programs come up
 
   auto* renderer = new Renderer();
-  if (!renderer->init(cfg.width, cfg.height)) return nullptr;
+  if (!renderer->init(cfg.width, cfg.height)) {
+    finishLoadingCourseModels();
+    return nullptr;
+  }
 
   auto* phong = new ShaderProgram(kPhongPath);
   glBindFragDataLocation(phong->program, 0, "out_color");

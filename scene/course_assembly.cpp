@@ -8,6 +8,7 @@
 
 #include "assets/indexed_vertices.h"
 #include "assets/mesh.h"
+#include "assets/model_prefetch.h"
 #include "assets/shader_program.h"
 #include "assets/texture.h"
 #include "game/player_vehicle.h"
@@ -86,6 +87,41 @@ struct Material {
   float specular = 0.9f;
 };
 
+// The models of the course's nodes with the arguments the nodes load them with, in the order they are made.
+std::vector<ModelPrefetch::Model> courseModelList() {
+  std::vector<ModelPrefetch::Model> models = {
+      {"lap2.obj", false, false},
+      {"record.obj", false, true},
+      {"wheels.obj", true, false},
+      {"kasten.obj", true, false},
+      {"man.obj", true, false},
+      {"skybox.obj", false, false},
+      {"numberWheel.obj", false, false},
+      {"boden_gerade.obj", true, false},
+      {"boden_kurve_klein.obj", true, false},
+      {"boden_kurve_gross.obj", true, false},
+      {"boden_uebergang.obj", true, false},
+      {"boom.obj", true, false},
+      {"babylon.obj", true, false},
+      {"ghoul.obj", true, false},
+      {"finish.obj", true, false},
+      {"square.obj", false, false},
+  };
+  return models;
+}
+
+// Loaded once per process, kept to its end like every mesh.
+ModelPrefetch& coursePrefetch() {
+  static auto* prefetch = new ModelPrefetch();
+  return *prefetch;
+}
+
+// The prefetched mesh when there is one (the game's start), else loaded here (tests building scenes).
+Mesh* loadMesh(const char* file, bool collision, bool randomColours) {
+  Mesh* mesh = coursePrefetch().take(file, collision, randomColours);
+  return mesh ? mesh : new Mesh(file, collision, randomColours);
+}
+
 SceneNode* makeNode(Mesh* mesh, GLuint colorTexture, GLuint bumpTexture, Material material = {}) {
   auto* node = new SceneNode(mesh);
   node->colorTexture = colorTexture;
@@ -98,7 +134,7 @@ SceneNode* makeNode(Mesh* mesh, GLuint colorTexture, GLuint bumpTexture, Materia
 
 SceneNode* makeNode(const char* file, bool collision, bool randomColours, GLuint colorTexture,
                     GLuint bumpTexture, Material material = {}) {
-  return makeNode(new Mesh(file, collision, randomColours), colorTexture, bumpTexture, material);
+  return makeNode(loadMesh(file, collision, randomColours), colorTexture, bumpTexture, material);
 }
 
 void keepInitialPlacement(SceneNode* node) {
@@ -139,7 +175,7 @@ void addSignsAndScooter(Scene& scene, const CourseTextures& t, const Camera& cam
   keepInitialPlacement(skybox);
   scene.addNode(skybox, "rollerman");
 
-  auto* numberWheel = new Mesh("numberWheel.obj", false, false);
+  Mesh* numberWheel = loadMesh("numberWheel.obj", false, false);
   for (int i = 0; i < 6; ++i) {
     int row = i / 2;
     SceneNode* node = makeNode(numberWheel, t.image("numbers.jpg"), t.white);
@@ -222,6 +258,14 @@ void carrySpinningParts(Scene& scene, const PlayerVehicle& vehicle) {
 }
 
 }  // namespace
+
+void startLoadingCourseModels() {
+  coursePrefetch().start(courseModelList());
+}
+
+void finishLoadingCourseModels() {
+  coursePrefetch().wait();
+}
 
 void createVertexArrays(const Scene& scene, const ShaderProgram& phong) {
   for (SceneNode* node : scene.nodes) createVertexArray(*node, IndexedVertices::shared(*node->mesh), phong);

@@ -41,6 +41,7 @@ double secondsSince(Clock::time_point start) {
 struct Start {
   double firstFrameMs = 0;
   double firstFrameCpuMs = 0;  // processor time of all the game's threads: steadier on a busy machine
+  double mainThreadCpuMs = 0;  // of the main thread alone: the critical path while nothing waits
   long rssKb = 0;              // after the driving
   long rssAnonKb = 0;          // of which the process's own memory, not mapped files
 };
@@ -169,9 +170,10 @@ long statusKb(pid_t pid, const char* field) {
   return 0;
 }
 
-// User and system time of the process, all threads, from /proc/<pid>/stat.
-double processorMs(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+// User and system time from a stat file: of all threads in /proc/<pid>/stat, of one in
+// /proc/<pid>/task/<tid>/stat.
+double processorMs(const std::string& statFile) {
+  std::ifstream stat(statFile);
   std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
   size_t afterName = text.rfind(')');
   if (afterName == std::string::npos) return 0;
@@ -199,7 +201,9 @@ bool runOnce(Display* display, int damageEvent, const char* game, Start& start) 
   if (!run.launch(game)) return false;
   bool ok = run.pump(kGiveUpSeconds, true);
   start.firstFrameMs = 1000.0 * secondsSince(exec);
-  start.firstFrameCpuMs = processorMs(run.pid);
+  const std::string proc = "/proc/" + std::to_string(run.pid);
+  start.firstFrameCpuMs = processorMs(proc + "/stat");
+  start.mainThreadCpuMs = processorMs(proc + "/task/" + std::to_string(run.pid) + "/stat");
   ok = ok && run.drive();
   start.rssKb = statusKb(run.pid, "VmRSS:");
   start.rssAnonKb = statusKb(run.pid, "RssAnon:");
@@ -232,7 +236,7 @@ int main(int argc, char** argv) {
   XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
   XSync(display, False);
 
-  std::vector<double> frameMs, cpuMs, rssMb, anonMb;
+  std::vector<double> frameMs, cpuMs, mainMs, rssMb, anonMb;
   for (int n = 0; n < starts; ++n) {
     std::error_code ignored;
     if (removeBefore) std::filesystem::remove_all(removeBefore, ignored);
@@ -242,18 +246,21 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::printf(
-        "start %d: first race frame after %.0f ms (processor %.0f ms); after %.0f s of driving %.0f MB "
+        "start %d: first race frame after %.0f ms (processor %.0f ms, main thread %.0f ms); after %.0f s of "
+        "driving %.0f MB "
         "resident (%.0f MB its own)\n",
-        n + 1, start.firstFrameMs, start.firstFrameCpuMs, kDrivingSeconds, start.rssKb / 1024.0,
-        start.rssAnonKb / 1024.0);
+        n + 1, start.firstFrameMs, start.firstFrameCpuMs, start.mainThreadCpuMs, kDrivingSeconds,
+        start.rssKb / 1024.0, start.rssAnonKb / 1024.0);
     frameMs.push_back(start.firstFrameMs);
     cpuMs.push_back(start.firstFrameCpuMs);
+    mainMs.push_back(start.mainThreadCpuMs);
     rssMb.push_back(start.rssKb / 1024.0);
     anonMb.push_back(start.rssAnonKb / 1024.0);
   }
   std::printf(
-      "median of %d starts: first race frame %.0f ms (processor %.0f ms), resident %.0f MB (%.0f MB its "
+      "median of %d starts: first race frame %.0f ms (processor %.0f ms, main thread %.0f ms), resident %.0f "
+      "MB (%.0f MB its "
       "own)\n",
-      starts, median(frameMs), median(cpuMs), median(rssMb), median(anonMb));
+      starts, median(frameMs), median(cpuMs), median(mainMs), median(rssMb), median(anonMb));
   return 0;
 }
