@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -131,9 +132,14 @@ int blockBytesOf(unsigned int internalFormat) {
 
 }  // namespace
 
+uint64_t TextureCache::checksum(const unsigned char* data, size_t size) {
+  return checksumOf(data, size);
+}
+
 size_t CompressedImage::levelBytes(int width, int height) const {
-  const size_t across = static_cast<size_t>((width + kBlockSide - 1) / kBlockSide);
-  const size_t down = static_cast<size_t>((height + kBlockSide - 1) / kBlockSide);
+  if (width < 0 || height < 0) return 0;
+  const size_t across = (static_cast<size_t>(width) + kBlockSide - 1) / kBlockSide;
+  const size_t down = (static_cast<size_t>(height) + kBlockSide - 1) / kBlockSide;
   return across * down * static_cast<size_t>(blockBytesOf(internalFormat));
 }
 
@@ -177,8 +183,9 @@ bool SourceStamp::read(const std::string& path) {
   return ok;
 }
 
-bool TextureCache::read(const std::string& name, const SourceStamp& source, CompressedImage& image) const {
-  image = CompressedImage{};
+bool TextureCache::read(const std::string& name, const SourceStamp& source, CompressedImage& result) const {
+  result = CompressedImage{};
+  CompressedImage image;  // handed out only whole: a half-read one would go up as garbage
   const int dir = openFolder(folder);
   if (dir < 0) return false;
   std::vector<unsigned char> bytes;
@@ -210,9 +217,9 @@ bool TextureCache::read(const std::string& name, const SourceStamp& source, Comp
                         bytes.begin() + static_cast<long>(offset + count));
     offset += count;
   }
-  const bool whole = offset == bytes.size() && image.complete();
-  if (!whole) image = CompressedImage{};
-  return whole;
+  if (offset != bytes.size() || !image.complete()) return false;
+  result = std::move(image);
+  return true;
 }
 
 bool TextureCache::write(const std::string& name, const SourceStamp& source,

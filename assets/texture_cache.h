@@ -44,8 +44,12 @@ struct SourceStamp {
 struct TextureCache {
   std::string folder;  // ends with a path separator; made on the first write
 
-  // Fills image from the cache file of name when it was made from the file with that stamp and is whole.
-  bool read(const std::string& name, const SourceStamp& source, CompressedImage& image) const;
+  // The checksum a cache file ends with, of every byte before it.
+  static uint64_t checksum(const unsigned char* data, size_t size);
+
+  // Fills result from the cache file of name when it was made from the file with that stamp and is whole;
+  // leaves it empty otherwise.
+  bool read(const std::string& name, const SourceStamp& source, CompressedImage& result) const;
   // Writes the cache file of name under a fresh name beside it and renames it into place, so that a
   // reader never sees half a file and a link at the name is replaced, not written through. False when the
   // folder cannot be made or written (a read-only game folder): the game then runs without a cache.
