@@ -107,10 +107,11 @@ bool MusicStream::start(unsigned int streamSource, bool paused) {
   alSourcei(source, AL_LOOPING, AL_FALSE);  // the feeder loops the file itself
   for (unsigned int buffer : buffers)
     if (fill(buffer)) alSourceQueueBuffers(source, 1, &buffer);
-  if (!paused) alSourcePlay(source);
   stopping_ = false;
   registerRunning(this);
   feeder_ = std::thread(&MusicStream::feed, this);
+  // Last, as for a decoded sound: the caller sets the volume right after, before the mixer hears it.
+  if (!paused) alSourcePlay(source);
   return true;
 }
 
