@@ -30,6 +30,12 @@ void keepFrameBuffersMapped() {
   mallopt(M_TOP_PAD, 64 * 1024 * 1024);
 }
 
+// Decoded images and models, file buffers and the like are freed by now, but the thresholds above keep
+// glibc from ever handing the space back; the frame loop's own buffers come after this and stay.
+void giveBackStartUpMemory() {
+  malloc_trim(0);
+}
+
 // The ghost borrows the look of the scooter's wheels, body and rider and is placed by the frame update.
 void showBestRunsGhost(Renderer& renderer) {
   auto* ghost = new Ghost();
@@ -51,9 +57,13 @@ Renderer* startUp() {
   static CourseStore courses;  // a course made in a temporary folder is removed at exit
   std::vector<glm::vec2> centreLine;
   prepareChosenCourse(cfg, courses, centreLine);
+  startLoadingCourseModels();  // on the other core, while the window and the programs come up
 
   auto* renderer = new Renderer();
-  if (!renderer->init(cfg.width, cfg.height)) return nullptr;
+  if (!renderer->init(cfg.width, cfg.height)) {
+    finishLoadingCourseModels();
+    return nullptr;
+  }
 
   auto* phong = new ShaderProgram(kPhongPath);
   glBindFragDataLocation(phong->program, 0, "out_color");
@@ -68,6 +78,7 @@ Renderer* startUp() {
   clock->lastTime = static_cast<float>(glfw2::glfwGetTime());
   renderer->frameClock = clock;
   if (cfg.ghost) showBestRunsGhost(*renderer);
+  giveBackStartUpMemory();
   return renderer;
 }
 

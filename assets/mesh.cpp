@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -31,11 +32,32 @@ const std::vector<float> kWhite = {1.0f, 1.0f, 1.0f};
 // Normal of a corner that gives none, when the face is too thin to have a direction of its own.
 constexpr float kUp[3] = {0.0f, 1.0f, 0.0f};
 
+// Where a mesh loaded by loadHeldBack puts what it would have printed.
+thread_local std::string* heldBackReport = nullptr;
+
+// Says a problem now, or holds it back for the mesh's taker.
+void say(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void say(const char* format, ...) {
+  va_list args, again;
+  va_start(args, format);
+  va_copy(again, args);
+  const int length = std::vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  std::string line(static_cast<size_t>(std::max(length, 0)) + 1, '\0');
+  std::vsnprintf(line.data(), line.size(), format, again);
+  va_end(again);
+  line.pop_back();
+  if (heldBackReport)
+    *heldBackReport += line;
+  else
+    std::fputs(line.c_str(), stdout);
+}
+
 // The whole file, or false (after the message) when it cannot be opened.
 bool readTextFile(const std::string& path, std::string& contents) {
   FILE* file = std::fopen(path.c_str(), "r");
   if (!file) {
-    std::printf("Error opening file %s\n", path.c_str());
+    say("Error opening file %s\n", path.c_str());
     return false;
   }
   // Reserving the size up front spares copies on big floor models. Only a regular file has a size to trust:
@@ -60,11 +82,10 @@ struct SkipReport {
 
   void add(const char* statement, WordReader& in, size_t position, const std::string& reason) {
     if (++count > kMaxLines) return;
-    std::printf("Skipped %s in %s line %d: %s\n", statement, path.c_str(), in.lineAt(position),
-                reason.c_str());
+    say("Skipped %s in %s line %d: %s\n", statement, path.c_str(), in.lineAt(position), reason.c_str());
   }
   void finish() const {
-    if (count > kMaxLines) std::printf("Skipped %d more statements in %s\n", count - kMaxLines, path.c_str());
+    if (count > kMaxLines) say("Skipped %d more statements in %s\n", count - kMaxLines, path.c_str());
   }
 
   std::string path;
@@ -88,7 +109,7 @@ struct UndefinedMaterials {
     std::string list;
     for (const std::string& name : names) list += (list.empty() ? "" : ", ") + ("\"" + name + "\"");
     if (count > names.size()) list += " and " + std::to_string(count - names.size()) + " more";
-    std::printf("Materials not defined for %s, drawn white: %s\n", path.c_str(), list.c_str());
+    say("Materials not defined for %s, drawn white: %s\n", path.c_str(), list.c_str());
   }
 
   std::string path;
@@ -373,4 +394,19 @@ Mesh::Mesh(const std::string& fromFolder, const std::string& name, bool withColl
   if (collision) collisionModel = newCollisionModel3D(false);
   readGeometry(*this, path);
   if (collisionModel) collisionModel->finalize();
+}
+
+Mesh* Mesh::loadHeldBack(const std::string& folder, const std::string& name, bool collision,
+                         bool randomColours) {
+  std::string report;
+  heldBackReport = &report;
+  auto* mesh = new Mesh(folder, name, collision, randomColours);
+  heldBackReport = nullptr;
+  mesh->heldBack = std::move(report);
+  return mesh;
+}
+
+void Mesh::sayHeldBack() {
+  std::fputs(heldBack.c_str(), stdout);
+  heldBack.clear();
 }

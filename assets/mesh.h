@@ -13,6 +13,12 @@ struct Mesh {
   Mesh(const std::string& name, bool collision, bool randomColours);
   // Loads folder + name instead.
   Mesh(const std::string& folder, const std::string& name, bool collision, bool randomColours);
+  // The same on any thread, with the problems held back in heldBack instead of printed, so that they can
+  // be said in the order the game always said them.
+  static Mesh* loadHeldBack(const std::string& folder, const std::string& name, bool collision,
+                            bool randomColours);
+  // Prints what loadHeldBack held back.
+  void sayHeldBack();
 
   CollisionModel3D* collisionModel = nullptr;           // null when loaded without collision
   std::vector<float> positions;                         // 4 per vertex, w = 1
@@ -27,4 +33,5 @@ struct Mesh {
   bool hasMaterialLibrary = false;
   bool collision = false;
   bool randomColours = false;
+  std::string heldBack;  // problems met by loadHeldBack, not said yet
 };

@@ -3,12 +3,35 @@
 #include <GL/glew.h>
 #include <IL/il.h>
 
+#include <algorithm>
 #include <cstring>
+
+#include "assets/texture_summary.h"
 
 namespace {
 
 constexpr unsigned char kOpaque = 255;
 constexpr int kCheckerBit = 8;  // squares of 8 x 8 pixels
+// Smaller images cost little memory and S3TC's 4 x 4 blocks would blur their few pixels together.
+constexpr int kSmallestCompressedSide = 64;
+constexpr const char* kCacheSuffix = ".dxt";
+
+bool everyPixelOpaque(const unsigned char* rgba, int width, int height) {
+  const size_t bytes = 4 * static_cast<size_t>(width) * static_cast<size_t>(height);
+  for (size_t i = 3; i < bytes; i += 4)
+    if (rgba[i] != kOpaque) return false;
+  return true;
+}
+
+int levelCount(int width, int height) {
+  int levels = 1;
+  while (width > 1 || height > 1) {
+    width = std::max(1, width / 2);
+    height = std::max(1, height / 2);
+    ++levels;
+  }
+  return levels;
+}
 
 void uploadMipmaps() {
   // The renderer loads the EXT entry point at start-up; the core one does the same where it has not.
@@ -40,9 +63,20 @@ void Texture::makeWhite() {
   generated = true;
 }
 
-bool Texture::load(const std::string& name) {
-  const std::string path = folder + name;
+bool Texture::load(const std::string& file) {
+  const std::string path = folder + file;
   generated = false;
+  name = file;
+  // The cache holds plain file names only: a name with a folder in it could reach outside the cache.
+  const bool cached = !cacheFolder.empty() && file.find('/') == std::string::npos && source.read(path);
+  if (cached && TextureCache{cacheFolder}.read(file + kCacheSuffix, source, compressed)) {
+    format = GL_RGBA;
+    type = GL_UNSIGNED_BYTE;
+    width = compressed.levels[0].width;
+    height = compressed.levels[0].height;
+    return true;
+  }
+  if (!cached) source = SourceStamp{};
   ilEnable(IL_ORIGIN_SET);
   ilOriginFunc(IL_ORIGIN_LOWER_LEFT);
   ILuint image = 0;
@@ -68,25 +102,81 @@ void Texture::forgetDecodedImage() {
   imageData = nullptr;
 }
 
+// S3TC for a large image: DXT1 when every pixel is opaque, DXT5 otherwise. Small ones stay as decoded.
+unsigned int Texture::storageFormat() const {
+  if (width < kSmallestCompressedSide || height < kSmallestCompressedSide || width % 4 || height % 4)
+    return static_cast<unsigned int>(format);
+  return everyPixelOpaque(imageData, width, height) ? GL_COMPRESSED_RGB_S3TC_DXT1_EXT
+                                                    : GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
+}
+
+void Texture::uploadCompressed() const {
+  for (size_t level = 0; level < compressed.levels.size(); ++level) {
+    const CompressedImage::Level& l = compressed.levels[level];
+    glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), compressed.internalFormat, l.width,
+                           l.height, 0, static_cast<GLsizei>(l.blocks.size()), l.blocks.data());
+  }
+}
+
+// The GL's own compressed levels of the bound texture go to the cache, so that the next start uploads
+// exactly what this one drew.
+void Texture::keepInCache() {
+  if (cacheFolder.empty() || source.size == 0) return;
+  CompressedImage image;
+  image.summary = summary;
+  GLint internalFormat = 0;
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internalFormat);
+  image.internalFormat = static_cast<unsigned int>(internalFormat);
+  image.levels.resize(static_cast<size_t>(levelCount(width, height)));
+  for (size_t level = 0; level < image.levels.size(); ++level) {
+    CompressedImage::Level& l = image.levels[level];
+    GLint bytes = 0;
+    const GLint index = static_cast<GLint>(level);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, index, GL_TEXTURE_WIDTH, &l.width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, index, GL_TEXTURE_HEIGHT, &l.height);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, index, GL_TEXTURE_COMPRESSED_IMAGE_SIZE, &bytes);
+    if (bytes <= 0 || static_cast<size_t>(bytes) != image.levelBytes(l.width, l.height)) return;
+    l.blocks.resize(static_cast<size_t>(bytes));
+    glGetCompressedTexImage(GL_TEXTURE_2D, index, l.blocks.data());
+  }
+  TextureCache{cacheFolder}.write(name + kCacheSuffix, source, image);
+}
+
 unsigned int Texture::upload() {
   const bool decoded = imageData != nullptr && width > 0 && height > 0;
-  if (!generated && !decoded) makeWhite();  // a failed load: white rather than fields never set
+  const bool fromCache = !compressed.empty();
+  if (!generated && !decoded && !fromCache) makeWhite();  // a failed load: white rather than fields never set
 
-  GLuint name = 0;
-  glGenTextures(1, &name);
-  glBindTexture(GL_TEXTURE_2D, name);
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  if (generated) {
+  if (fromCache) {
+    uploadCompressed();
+    summary = compressed.summary;
+  } else if (generated) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    uploadMipmaps();
+    summary = TextureSummary::of(pixels, width, height);
   } else {
-    glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, static_cast<GLenum>(format),
+    const unsigned int storage = storageFormat();
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(storage), width, height, 0, static_cast<GLenum>(format),
                  static_cast<GLenum>(type), imageData);
+    uploadMipmaps();
+    if (storage == static_cast<unsigned int>(format)) {
+      summary = TextureSummary::of(imageData, width, height);
+    } else {
+      // What compression made of the image, as every later read-back will see it.
+      summary = TextureSummary::ofBoundTexture();
+      keepInCache();
+    }
   }
-  uploadMipmaps();
+  TextureSummary::remember(texture, summary);
   glBindTexture(GL_TEXTURE_2D, 0);
   forgetDecodedImage();
-  return name;
+  compressed = CompressedImage{};
+  return texture;
 }

@@ -68,15 +68,40 @@ Sound* newHandle(SoundEngine& engine, bool looped) {
 }
 
 // 2D: the source sits on the listener, so neither distance nor direction changes it.
-void startSource(ALuint source, ALuint buffer, bool looped, bool startPaused) {
-  alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
-  alSourcei(source, AL_LOOPING, looped ? AL_TRUE : AL_FALSE);
+void placeOnListener(ALuint source) {
   alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
   alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
   alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
   alSourcef(source, AL_GAIN, 1.0f);
   alSourcef(source, AL_PITCH, 1.0f);
+}
+
+void startSource(ALuint source, ALuint buffer, bool looped, bool startPaused) {
+  alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+  alSourcei(source, AL_LOOPING, looped ? AL_TRUE : AL_FALSE);
+  placeOnListener(source);
   if (!startPaused) alSourcePlay(source);
+}
+
+// A long looped file plays from a stream; false for any other (it is then decoded whole).
+bool playStreamed(SoundEngine& engine, const std::string& path, Sound& sound, bool startPaused) {
+  auto* stream = new MusicStream();
+  ALuint source = 0;
+  if (!stream->open(path) || (source = takeSource(engine)) == 0) {
+    stream->stop();
+    delete stream;
+    return false;
+  }
+  placeOnListener(source);
+  if (!stream->start(source, startPaused)) {
+    stream->stop();
+    delete stream;
+    engine.freeSources.push_back(source);
+    return false;
+  }
+  sound.source = source;
+  engine.streams.push_back(stream);
+  return true;
 }
 
 }  // namespace
@@ -85,6 +110,7 @@ Sound* SoundEngine::play2D(const std::string& path, bool looped, bool startPause
   update();
   Sound* sound = newHandle(*this, looped);
   sound->paused = startPaused;
+  if (looped && buffers.count(path) == 0 && playStreamed(*this, path, *sound, startPaused)) return sound;
 
   ALuint buffer = bufferFor(*this, path);
   if (buffer == 0) std::printf("Could not load sound %s\n", path.c_str());

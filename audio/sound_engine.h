@@ -1,5 +1,6 @@
 // The sound engine: one OpenAL device and context, every sound file decoded once into a shared
-// buffer, and the handles of everything played. Created once and kept for the whole run.
+// buffer, and the handles of everything played. Created once and kept for the whole run. A long looped
+// sound (the music) is streamed from its file instead (MusicStream).
 //
 // One-shot sounds give their source back when they end (checked on every play and on update()), so
 // a long session neither runs out of sources nor grows: the records of ended one-shots are reused,
@@ -13,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "audio/music_stream.h"
 #include "audio/sound.h"
 
 struct SoundEngine {
@@ -38,9 +40,10 @@ struct SoundEngine {
   ALCdevice* device = nullptr;
   ALCcontext* context = nullptr;
   std::unordered_map<std::string, unsigned int> buffers;  // by path; 0 marks a file that failed
-  std::deque<Sound> sounds;         // every handle ever handed out; a deque keeps their addresses
-  std::vector<Sound*> playingOnce;  // one-shots that still hold a source
-  std::deque<Sound*> spentOnce;     // ended one-shots, oldest first
+  std::deque<Sound> sounds;           // every handle ever handed out; a deque keeps their addresses
+  std::vector<Sound*> playingOnce;    // one-shots that still hold a source
+  std::deque<Sound*> spentOnce;       // ended one-shots, oldest first
+  std::vector<MusicStream*> streams;  // every stream started, running until stopped
   std::vector<unsigned int> freeSources;
   int createdSources = 0;
 };

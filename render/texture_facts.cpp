@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "assets/texture_summary.h"
+
 namespace {
 
 // The lit-scene program treats a bump texel as "no bump map" when each of its colour channels is above
@@ -34,6 +36,12 @@ bool TextureFacts::opaque(GLuint texture) {
 const TextureFacts::Facts& TextureFacts::factsOf(GLuint texture) {
   auto known = known_.find(texture);
   if (known != known_.end()) return known->second;
+  // Textures made by the asset loader come with their summary: reading a large compressed image back
+  // would cost more than the whole rest of the start.
+  if (const TextureSummary* summary = TextureSummary::summaryOf(texture)) {
+    const Facts facts{summary->lowestColour >= kWhiteEnough, summary->lowestAlpha == 255};
+    return known_.emplace(texture, facts).first->second;
+  }
   const std::vector<unsigned char> texels = texelsOf(texture);
   Facts facts{!texels.empty(), !texels.empty()};
   for (size_t i = 0; i < texels.size(); i += 4) {

@@ -8,6 +8,7 @@
 
 #include "assets/indexed_vertices.h"
 #include "assets/mesh.h"
+#include "assets/model_prefetch.h"
 #include "assets/shader_program.h"
 #include "assets/texture.h"
 #include "game/player_vehicle.h"
@@ -20,6 +21,8 @@
 namespace {
 
 constexpr const char* kTextureFolder = "../Harrowquill2/textures/";
+// Beside the record: the player's own writable folder.
+constexpr const char* kTextureCacheFolder = "../Harrowquill2/cache/";
 
 // The 27 image files, in the order their textures are created after the white and checker textures.
 const char* const kImageFiles[] = {
@@ -70,6 +73,7 @@ CourseTextures createCourseTextures() {
   for (const char* file : kImageFiles) {
     auto texture = std::make_unique<Texture>();
     texture->folder = kTextureFolder;
+    texture->cacheFolder = kTextureCacheFolder;
     texture->load(file);  // a failed load uploads as plain white
     textures.images.push_back(texture->upload());
   }
@@ -84,6 +88,52 @@ struct Material {
   float specular = 0.9f;
 };
 
+// The folder of the floor, the obstacles and the gate: a course's own, or the model folder.
+const std::string& courseFolder() {
+  const Config& cfg = config();
+  return cfg.courseFolder.empty() ? cfg.modelFolder : cfg.courseFolder;
+}
+
+// The models of the course's nodes with the arguments the nodes load them with, in the order they are made.
+std::vector<ModelPrefetch::Model> courseModelList() {
+  const std::string& models = config().modelFolder;
+  const std::string& course = courseFolder();
+  return {
+      {models, "lap2.obj", false, false},
+      {models, "record.obj", false, true},
+      {models, "wheels.obj", true, false},
+      {models, "kasten.obj", true, false},
+      {models, "man.obj", true, false},
+      {models, "skybox.obj", false, false},
+      {models, "numberWheel.obj", false, false},
+      {course, "boden_gerade.obj", true, false},
+      {course, "boden_kurve_klein.obj", true, false},
+      {course, "boden_kurve_gross.obj", true, false},
+      {course, "boden_uebergang.obj", true, false},
+      {course, "boom.obj", true, false},
+      {course, "babylon.obj", true, false},
+      {course, "ghoul.obj", true, false},
+      {course, "finish.obj", true, false},
+      {models, "square.obj", false, false},
+  };
+}
+
+// Loaded once per process, kept to its end like every mesh.
+ModelPrefetch& coursePrefetch() {
+  static auto* prefetch = new ModelPrefetch();
+  return *prefetch;
+}
+
+// The prefetched mesh when there is one (the game's start), else loaded here (tests building scenes).
+Mesh* loadMesh(const std::string& folder, const char* file, bool collision, bool randomColours) {
+  Mesh* mesh = coursePrefetch().take(folder, file, collision, randomColours);
+  return mesh ? mesh : new Mesh(folder, file, collision, randomColours);
+}
+
+Mesh* loadMesh(const char* file, bool collision, bool randomColours) {
+  return loadMesh(config().modelFolder, file, collision, randomColours);
+}
+
 SceneNode* makeNode(Mesh* mesh, GLuint colorTexture, GLuint bumpTexture, Material material = {}) {
   auto* node = new SceneNode(mesh);
   node->colorTexture = colorTexture;
@@ -96,14 +146,12 @@ SceneNode* makeNode(Mesh* mesh, GLuint colorTexture, GLuint bumpTexture, Materia
 
 SceneNode* makeNode(const char* file, bool collision, bool randomColours, GLuint colorTexture,
                     GLuint bumpTexture, Material material = {}) {
-  return makeNode(new Mesh(file, collision, randomColours), colorTexture, bumpTexture, material);
+  return makeNode(loadMesh(file, collision, randomColours), colorTexture, bumpTexture, material);
 }
 
 // The floor, the obstacles and the gate come from the course's own folder.
 SceneNode* makeCourseNode(const char* file, GLuint colorTexture, GLuint bumpTexture) {
-  const Config& cfg = config();
-  const std::string& folder = cfg.courseFolder.empty() ? cfg.modelFolder : cfg.courseFolder;
-  return makeNode(new Mesh(folder, file, true, false), colorTexture, bumpTexture);
+  return makeNode(loadMesh(courseFolder(), file, true, false), colorTexture, bumpTexture);
 }
 
 void keepInitialPlacement(SceneNode* node) {
@@ -144,7 +192,7 @@ void addSignsAndScooter(Scene& scene, const CourseTextures& t, const Camera& cam
   keepInitialPlacement(skybox);
   scene.addNode(skybox, "rollerman");
 
-  auto* numberWheel = new Mesh("numberWheel.obj", false, false);
+  Mesh* numberWheel = loadMesh("numberWheel.obj", false, false);
   for (int i = 0; i < 6; ++i) {
     int row = i / 2;
     SceneNode* node = makeNode(numberWheel, t.image("numbers.jpg"), t.white);
@@ -227,6 +275,14 @@ void carrySpinningParts(Scene& scene, const PlayerVehicle& vehicle) {
 }
 
 }  // namespace
+
+void startLoadingCourseModels() {
+  coursePrefetch().start(courseModelList());
+}
+
+void finishLoadingCourseModels() {
+  coursePrefetch().wait();
+}
 
 void createVertexArrays(const Scene& scene, const ShaderProgram& phong) {
   for (SceneNode* node : scene.nodes) createVertexArray(*node, IndexedVertices::shared(*node->mesh), phong);

@@ -19,6 +19,12 @@ struct CourseTextures {
   unsigned int image(const char* file) const;
 };
 
+// Starts loading the course's models on a worker thread; the scene built later takes them from there.
+// Needs the configuration (the model folder) and nothing else. finishLoadingCourseModels waits for the
+// worker, for a start that ends before the scene is built.
+void startLoadingCourseModels();
+void finishLoadingCourseModels();
+
 // Creates the 29 textures in their fixed order. Needs the window's context and ilInit.
 CourseTextures createCourseTextures();
 

@@ -64,6 +64,7 @@ class WaveOutput : public ::testing::Environment {
         {"long660.ogg", sine(660, 0.5)},
         {"click.ogg", sine(1000, 0.02)},
         {"three_channels.ogg", sine(440, 0.2, 44100, 3)},
+        {"song.ogg", concat(sine(440, 3.0), sine(660, 2.5))},
     };
     for (const auto& [name, tone] : tones) ASSERT_TRUE(testaudio::writeOgg(path(name), tone)) << name;
     std::ofstream(path("junk.ogg")) << "This is not an OGG file at all, just text.\n";
@@ -174,6 +175,30 @@ TEST(SoundEngine, ResumeGoesOnWherePaused) {
   EXPECT_NEAR(r.loudSeconds(kLoud), 1.0, 0.06);
   EXPECT_NEAR(r.dominantFrequency(heard[0].first + 0.02, heard[0].second - 0.02), 440, 10);
   EXPECT_NEAR(r.dominantFrequency(heard[1].second - 0.35, heard[1].second - 0.05), 880, 15);
+}
+
+// song.ogg, 3 s of 440 Hz then 2.5 s of 660 Hz, is long enough to stream. Heard for 2 s (longer than the
+// buffers queued at the start hold), paused for 0.5 s and resumed, it must go on where it was and reach
+// the second note 1 s later: a feeder that stops refilling falls silent, one that restarts the file plays
+// 440 Hz there.
+TEST(SoundEngine, LongLoopedSoundStreamsAndGoesOnWherePaused) {
+  Recording r = record([](SoundEngine& engine) {
+    Sound* sound = engine.play2D(path("song.ogg"), true, false);
+    EXPECT_EQ(engine.streams.size(), 1u);
+    EXPECT_EQ(engine.buffers.count(path("song.ogg")), 0u) << "decoded whole";
+    sleepSeconds(2.0);
+    sound->setIsPaused(true);
+    sleepSeconds(0.5);
+    sound->setIsPaused(false);
+    sleepSeconds(1.6);
+  });
+  const auto heard = r.loudStretches(kLoud);
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_NEAR(heard[0].second - heard[0].first, 2.0, 0.15);
+  EXPECT_NEAR(heard[1].first - heard[0].second, 0.5, 0.15) << "the pause";
+  const double resumedAt = heard[0].second - heard[0].first;  // seconds into the song
+  EXPECT_NEAR(r.dominantFrequency(heard[1].first + 0.1, heard[1].first + 3.0 - resumedAt - 0.1), 440, 10);
+  EXPECT_NEAR(r.dominantFrequency(heard[1].first + 3.0 - resumedAt + 0.1, heard[1].second - 0.05), 660, 15);
 }
 
 TEST(SoundEngine, OneShotPlaysOnceAndGivesItsSourceBack) {

@@ -10,6 +10,10 @@
 
 inline void destroySoundEngine(SoundEngine* engine) {
   if (engine == nullptr) return;
+  for (MusicStream* stream : engine->streams) {
+    stream->stop();
+    delete stream;
+  }
   for (Sound& sound : engine->sounds) {
     if (sound.isSilent()) continue;
     alSourceStop(sound.source);

@@ -1,0 +1,255 @@
+#include "assets/texture_cache.h"
+
+#include <GL/glew.h>
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+constexpr char kMagic[8] = {'H', 'Q', 'T', 'E', 'X', 'C', '0', '2'};
+constexpr int kBlockSide = 4;
+constexpr int kMaxSide = 1 << 15;
+constexpr uint64_t kChecksumStart = 14695981039346656037ull;  // FNV-1a's offset basis and prime
+constexpr uint64_t kChecksumPrime = 1099511628211ull;
+
+// FNV-1a over 8-byte words, then the bytes left: a damaged or cut-off file shows, at memory speed.
+uint64_t checksumOf(const unsigned char* data, size_t size, uint64_t sum = kChecksumStart) {
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, data + i, 8);
+    sum = (sum ^ word) * kChecksumPrime;
+  }
+  for (; i < size; ++i) sum = (sum ^ data[i]) * kChecksumPrime;
+  return sum;
+}
+
+// Everything before the levels' blocks; the level sizes follow it, the blocks after them.
+struct Header {
+  char magic[8] = {};
+  SourceStamp source;
+  uint32_t internalFormat = 0;
+  uint32_t levelCount = 0;
+  int32_t lowestColour = 0;
+  int32_t lowestAlpha = 0;
+};
+
+struct LevelSize {
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
+template <typename T>
+void append(std::vector<unsigned char>& bytes, const T& value) {
+  const auto* first = reinterpret_cast<const unsigned char*>(&value);
+  bytes.insert(bytes.end(), first, first + sizeof value);
+}
+
+// Reads a fixed-size value at offset and moves past it; false past the end.
+template <typename T>
+bool take(const std::vector<unsigned char>& bytes, size_t& offset, T& value) {
+  if (bytes.size() - offset < sizeof value) return false;
+  std::memcpy(&value, bytes.data() + offset, sizeof value);
+  offset += sizeof value;
+  return true;
+}
+
+std::string withoutTrailingSlash(const std::string& folder) {
+  std::string path = folder;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path.empty() ? "." : path;
+}
+
+// The folder itself, never a link planted at its name.
+int openFolder(const std::string& folder) {
+  return open(withoutTrailingSlash(folder).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// The whole of an ordinary file with one name; a link, a device or a shared file reads as nothing.
+bool readPlainFile(int folder, const std::string& name, std::vector<unsigned char>& bytes) {
+  const int fd = openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat facts {};
+  bool ok = fstat(fd, &facts) == 0 && S_ISREG(facts.st_mode) && facts.st_nlink == 1;
+  if (ok) {
+    bytes.resize(static_cast<size_t>(facts.st_size));
+    size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t got = read(fd, bytes.data() + done, bytes.size() - done);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      done += static_cast<size_t>(got);
+    }
+    ok = done == bytes.size();
+  }
+  close(fd);
+  return ok;
+}
+
+bool writeAll(int fd, const std::vector<unsigned char>& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got = write(fd, bytes.data() + done, bytes.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    done += static_cast<size_t>(got);
+  }
+  return true;
+}
+
+// A name nobody can guess beforehand, created exclusively: a link planted there is never followed.
+int createTemporary(int folder, const std::string& name, std::string& temporary) {
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    unsigned char random[12] = {};
+    if (getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) return -1;
+    temporary = name + ".new-";
+    for (unsigned char byte : random) temporary += kLetters[byte % (sizeof kLetters - 1)];
+    const int fd =
+        openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+int blockBytesOf(unsigned int internalFormat) {
+  switch (internalFormat) {
+    case GL_COMPRESSED_RGB_S3TC_DXT1_EXT:
+      return 8;
+    case GL_COMPRESSED_RGBA_S3TC_DXT5_EXT:
+      return 16;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+uint64_t TextureCache::checksum(const unsigned char* data, size_t size) {
+  return checksumOf(data, size);
+}
+
+size_t CompressedImage::levelBytes(int width, int height) const {
+  if (width < 0 || height < 0) return 0;
+  const size_t across = (static_cast<size_t>(width) + kBlockSide - 1) / kBlockSide;
+  const size_t down = (static_cast<size_t>(height) + kBlockSide - 1) / kBlockSide;
+  return across * down * static_cast<size_t>(blockBytesOf(internalFormat));
+}
+
+bool CompressedImage::complete() const {
+  if (levels.empty() || blockBytesOf(internalFormat) == 0) return false;
+  if (summary.lowestColour < 0 || summary.lowestColour > 255 || summary.lowestAlpha < 0 ||
+      summary.lowestAlpha > 255)
+    return false;
+  int width = levels[0].width, height = levels[0].height;
+  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return false;
+  for (size_t i = 0; i < levels.size(); ++i) {
+    const Level& level = levels[i];
+    if (level.width != width || level.height != height || level.blocks.size() != levelBytes(width, height))
+      return false;
+    if (width == 1 && height == 1) return i + 1 == levels.size();
+    width = std::max(1, width / 2);
+    height = std::max(1, height / 2);
+  }
+  return false;
+}
+
+bool SourceStamp::read(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat facts {};
+  bool ok = fstat(fd, &facts) == 0 && S_ISREG(facts.st_mode);
+  if (ok) {
+    size = static_cast<uint64_t>(facts.st_size);
+    modifiedNs = static_cast<int64_t>(facts.st_mtim.tv_sec) * 1000000000 + facts.st_mtim.tv_nsec;
+    checksum = kChecksumStart;
+    std::vector<unsigned char> chunk(1 << 16);
+    for (;;) {
+      const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) ok = false;
+      if (got <= 0) break;
+      checksum = checksumOf(chunk.data(), static_cast<size_t>(got), checksum);
+    }
+  }
+  close(fd);
+  return ok;
+}
+
+bool TextureCache::read(const std::string& name, const SourceStamp& source, CompressedImage& result) const {
+  result = CompressedImage{};
+  CompressedImage image;  // handed out only whole: a half-read one would go up as garbage
+  const int dir = openFolder(folder);
+  if (dir < 0) return false;
+  std::vector<unsigned char> bytes;
+  const bool got = readPlainFile(dir, name, bytes);
+  close(dir);
+  uint64_t storedSum = 0;
+  if (!got || bytes.size() < sizeof(Header) + sizeof storedSum) return false;
+  std::memcpy(&storedSum, bytes.data() + bytes.size() - sizeof storedSum, sizeof storedSum);
+  bytes.resize(bytes.size() - sizeof storedSum);
+  if (checksumOf(bytes.data(), bytes.size()) != storedSum) return false;
+
+  size_t offset = 0;
+  Header header;
+  if (!take(bytes, offset, header) || std::memcmp(header.magic, kMagic, sizeof kMagic) != 0) return false;
+  if (!(header.source == source) || header.levelCount == 0 || header.levelCount > 32) return false;
+  image.internalFormat = header.internalFormat;
+  image.summary = {header.lowestColour, header.lowestAlpha};
+  image.levels.resize(header.levelCount);
+  for (CompressedImage::Level& level : image.levels) {
+    LevelSize size;
+    if (!take(bytes, offset, size)) return false;
+    level.width = size.width;
+    level.height = size.height;
+  }
+  for (CompressedImage::Level& level : image.levels) {
+    const size_t count = image.levelBytes(std::max(level.width, 0), std::max(level.height, 0));
+    if (bytes.size() - offset < count) return false;
+    level.blocks.assign(bytes.begin() + static_cast<long>(offset),
+                        bytes.begin() + static_cast<long>(offset + count));
+    offset += count;
+  }
+  if (offset != bytes.size() || !image.complete()) return false;
+  result = std::move(image);
+  return true;
+}
+
+bool TextureCache::write(const std::string& name, const SourceStamp& source,
+                         const CompressedImage& image) const {
+  if (!image.complete()) return false;
+  std::vector<unsigned char> bytes;
+  Header header;
+  std::memcpy(header.magic, kMagic, sizeof kMagic);
+  header.source = source;
+  header.internalFormat = image.internalFormat;
+  header.levelCount = static_cast<uint32_t>(image.levels.size());
+  header.lowestColour = image.summary.lowestColour;
+  header.lowestAlpha = image.summary.lowestAlpha;
+  append(bytes, header);
+  for (const CompressedImage::Level& level : image.levels)
+    append(bytes, LevelSize{level.width, level.height});
+  for (const CompressedImage::Level& level : image.levels)
+    bytes.insert(bytes.end(), level.blocks.begin(), level.blocks.end());
+  append(bytes, checksumOf(bytes.data(), bytes.size()));
+
+  mkdir(withoutTrailingSlash(folder).c_str(), 0755);  // most starts find it there already
+  const int dir = openFolder(folder);
+  if (dir < 0) return false;
+  std::string temporary;
+  const int fd = createTemporary(dir, name, temporary);
+  bool ok = fd >= 0 && writeAll(fd, bytes);
+  if (fd >= 0 && close(fd) != 0) ok = false;
+  // No sync: a file cut short by a crash fails its checksum and is made again.
+  if (ok) ok = renameat(dir, temporary.c_str(), dir, name.c_str()) == 0;
+  if (!ok && fd >= 0) unlinkat(dir, temporary.c_str(), 0);
+  close(dir);
+  return ok;
+}

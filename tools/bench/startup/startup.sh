@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Start-up of the real game on the shipped data: time from exec to the first race frame on screen and the
+# resident memory after 10 s of driving, median of several starts; first with the texture cache removed
+# before every start (cold), then with the cache the first of those starts wrote (warm).
+#
+# Usage: tools/bench/startup/startup.sh [starts, default 5]   (after a build: ./test.sh or cmake --build build)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../../.." && pwd)"
+starts="${1:-5}"
+game="$root/data/bin/harrowquill"
+bench="$root/build/tools/bench/startup/bench_startup"
+work="$(mktemp -d /tmp/harrowquill-startup.XXXXXX)"
+
+display=""
+for n in $(seq 160 200); do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
+done
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+xvfb=$!
+cleanup() {
+  kill "$xvfb" 2>/dev/null || true
+  rm -rf "${work:?}"
+}
+trap cleanup EXIT
+export DISPLAY="$display" LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+# A game folder beside the shipped data, with a record of its own.
+mkdir -p "$work/bin" "$work/Harrowquill2"
+for entry in shader models textures sounds; do ln -s "$root/data/Harrowquill2/$entry" "$work/Harrowquill2/$entry"; done
+cp "$root/data/Harrowquill2/config.cfg" "$work/Harrowquill2/config.cfg"
+echo "0:0:0" > "$work/Harrowquill2/record.txt"
+
+cd "$work/bin"
+echo "cold (no texture cache):"
+"$bench" "$game" "$starts" --remove "$work/Harrowquill2/cache"
+echo "warm (texture cache in place):"
+"$bench" "$game" "$starts"
