@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -123,7 +124,8 @@ class TextureCacheTest : public testing::Test {
 
   // Loads and uploads file; hit tells whether the cache supplied the image.
   GLuint upload(const std::string& file, bool& hit, const std::string& cacheFolder) {
-    auto* texture = new Texture();  // lives on, as in the game
+    // Lives on, as in the game: the fixture keeps it.
+    Texture* texture = kept_.emplace_back(std::make_unique<Texture>()).get();
     texture->folder = images;
     texture->cacheFolder = cacheFolder;
     EXPECT_TRUE(texture->load(file));
@@ -132,6 +134,7 @@ class TextureCacheTest : public testing::Test {
   }
   GLuint upload(const std::string& file, bool& hit) { return upload(file, hit, cache); }
 
+  std::vector<std::unique_ptr<Texture>> kept_;
   fs::path root_;
   std::string images;
   std::string cache;

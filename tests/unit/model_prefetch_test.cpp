@@ -30,13 +30,13 @@ void expectSameMesh(const Mesh& a, const Mesh& b) {
 
 TEST(ModelPrefetch, GivesTheMeshesTheMainThreadWouldLoadAndSaysTheirProblemsWhenTaken) {
   config().modelFolder = kFixtures;
-  std::vector<Mesh*> direct;
+  static std::vector<Mesh*> direct;  // kept, as the game keeps every mesh
   testing::internal::CaptureStdout();
   for (const char* file : kFiles) direct.push_back(new Mesh(file, true, false));
   const std::string directOutput = testing::internal::GetCapturedStdout();
   ASSERT_NE(directOutput, "") << "the fixtures should have something to say";
 
-  auto* prefetch = new ModelPrefetch();  // lives on, as in the game
+  static auto* prefetch = new ModelPrefetch();  // lives on, as in the game
   testing::internal::CaptureStdout();
   std::vector<ModelPrefetch::Model> wanted;
   for (const char* file : kFiles) wanted.push_back({kFixtures, file, true, false});
@@ -46,7 +46,7 @@ TEST(ModelPrefetch, GivesTheMeshesTheMainThreadWouldLoadAndSaysTheirProblemsWhen
 
   testing::internal::CaptureStdout();
   EXPECT_EQ(prefetch->take(kFixtures, "cube.obj", false, false), nullptr) << "other flags";
-  std::vector<Mesh*> taken;
+  static std::vector<Mesh*> taken;
   for (const char* file : kFiles) taken.push_back(prefetch->take(kFixtures, file, true, false));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), directOutput);
   for (size_t i = 0; i < taken.size(); ++i) {
