@@ -30,13 +30,14 @@ void expectSameMesh(const Mesh& a, const Mesh& b) {
 
 TEST(ModelPrefetch, GivesTheMeshesTheMainThreadWouldLoadAndSaysTheirProblemsWhenTaken) {
   config().modelFolder = kFixtures;
-  static std::vector<Mesh*> direct;  // kept, as the game keeps every mesh
+  // Everything here lives on, as in the game, reachable to the end.
+  static std::vector<Mesh*>& direct = *new std::vector<Mesh*>();
   testing::internal::CaptureStdout();
   for (const char* file : kFiles) direct.push_back(new Mesh(file, true, false));
   const std::string directOutput = testing::internal::GetCapturedStdout();
   ASSERT_NE(directOutput, "") << "the fixtures should have something to say";
 
-  static auto* prefetch = new ModelPrefetch();  // lives on, as in the game
+  static auto* prefetch = new ModelPrefetch();
   testing::internal::CaptureStdout();
   std::vector<ModelPrefetch::Model> wanted;
   for (const char* file : kFiles) wanted.push_back({kFixtures, file, true, false});
@@ -46,7 +47,7 @@ TEST(ModelPrefetch, GivesTheMeshesTheMainThreadWouldLoadAndSaysTheirProblemsWhen
 
   testing::internal::CaptureStdout();
   EXPECT_EQ(prefetch->take(kFixtures, "cube.obj", false, false), nullptr) << "other flags";
-  static std::vector<Mesh*> taken;
+  static std::vector<Mesh*>& taken = *new std::vector<Mesh*>();
   for (const char* file : kFiles) taken.push_back(prefetch->take(kFixtures, file, true, false));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), directOutput);
   for (size_t i = 0; i < taken.size(); ++i) {
