@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "assets/dxt_codec.h"
 #include "assets/texture_summary.h"
 
 namespace {
@@ -21,16 +22,6 @@ bool everyPixelOpaque(const unsigned char* rgba, int width, int height) {
   for (size_t i = 3; i < bytes; i += 4)
     if (rgba[i] != kOpaque) return false;
   return true;
-}
-
-int levelCount(int width, int height) {
-  int levels = 1;
-  while (width > 1 || height > 1) {
-    width = std::max(1, width / 2);
-    height = std::max(1, height / 2);
-    ++levels;
-  }
-  return levels;
 }
 
 void uploadMipmaps() {
@@ -102,12 +93,11 @@ void Texture::forgetDecodedImage() {
   imageData = nullptr;
 }
 
-// S3TC for a large image: DXT1 when every pixel is opaque, DXT5 otherwise. Small ones stay as decoded.
-unsigned int Texture::storageFormat() const {
-  if (width < kSmallestCompressedSide || height < kSmallestCompressedSide || width % 4 || height % 4)
-    return static_cast<unsigned int>(format);
-  return everyPixelOpaque(imageData, width, height) ? GL_COMPRESSED_RGB_S3TC_DXT1_EXT
-                                                    : GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
+// Large images go up S3TC-compressed; small ones, and those whose sides S3TC's 4 x 4 blocks do not fit,
+// stay as decoded.
+bool Texture::compressible() const {
+  return width >= kSmallestCompressedSide && height >= kSmallestCompressedSide && width % 4 == 0 &&
+         height % 4 == 0;
 }
 
 void Texture::uploadCompressed() const {
@@ -118,28 +108,11 @@ void Texture::uploadCompressed() const {
   }
 }
 
-// The GL's own compressed levels of the bound texture go to the cache, so that the next start uploads
+// The compressed levels go to the cache, with what the GL made of them, so that the next start uploads
 // exactly what this one drew.
-void Texture::keepInCache() {
+void Texture::keepInCache() const {
   if (cacheFolder.empty() || source.size == 0) return;
-  CompressedImage image;
-  image.summary = summary;
-  GLint internalFormat = 0;
-  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internalFormat);
-  image.internalFormat = static_cast<unsigned int>(internalFormat);
-  image.levels.resize(static_cast<size_t>(levelCount(width, height)));
-  for (size_t level = 0; level < image.levels.size(); ++level) {
-    CompressedImage::Level& l = image.levels[level];
-    GLint bytes = 0;
-    const GLint index = static_cast<GLint>(level);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, index, GL_TEXTURE_WIDTH, &l.width);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, index, GL_TEXTURE_HEIGHT, &l.height);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, index, GL_TEXTURE_COMPRESSED_IMAGE_SIZE, &bytes);
-    if (bytes <= 0 || static_cast<size_t>(bytes) != image.levelBytes(l.width, l.height)) return;
-    l.blocks.resize(static_cast<size_t>(bytes));
-    glGetCompressedTexImage(GL_TEXTURE_2D, index, l.blocks.data());
-  }
-  TextureCache{cacheFolder}.write(name + kCacheSuffix, source, image);
+  TextureCache{cacheFolder}.write(name + kCacheSuffix, source, compressed);
 }
 
 unsigned int Texture::upload() {
@@ -161,18 +134,20 @@ unsigned int Texture::upload() {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     uploadMipmaps();
     summary = TextureSummary::of(pixels, width, height);
+  } else if (compressible()) {
+    // DXT1 when every pixel is opaque, DXT5 otherwise.
+    compressed =
+        dxt::compressWithMipmaps(imageData, width, height, everyPixelOpaque(imageData, width, height));
+    uploadCompressed();
+    const std::vector<unsigned char> levelZero =
+        dxt::decodeLevel(compressed.levels[0], compressed.internalFormat);
+    summary = compressed.summary = TextureSummary::of(levelZero.data(), width, height);
+    keepInCache();
   } else {
-    const unsigned int storage = storageFormat();
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(storage), width, height, 0, static_cast<GLenum>(format),
+    glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, static_cast<GLenum>(format),
                  static_cast<GLenum>(type), imageData);
     uploadMipmaps();
-    if (storage == static_cast<unsigned int>(format)) {
-      summary = TextureSummary::of(imageData, width, height);
-    } else {
-      // What compression made of the image, as every later read-back will see it.
-      summary = TextureSummary::ofBoundTexture();
-      keepInCache();
-    }
+    summary = TextureSummary::of(imageData, width, height);
   }
   TextureSummary::remember(texture, summary);
   glBindTexture(GL_TEXTURE_2D, 0);

@@ -40,8 +40,8 @@ struct Texture {
   TextureSummary summary;      // of what went up, known after the upload
 
  private:
-  unsigned int storageFormat() const;
+  bool compressible() const;
   void uploadCompressed() const;
-  void keepInCache();
+  void keepInCache() const;
   void forgetDecodedImage();
 };

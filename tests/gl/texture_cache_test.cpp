@@ -15,9 +15,11 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "assets/dxt_codec.h"
 #include "assets/texture.h"
 #include "assets/texture_summary.h"
 #include "platform/glfw2/glfw2.h"
@@ -278,6 +280,33 @@ TEST_F(TextureCacheTest, ACacheFolderThatCannotBeMadeStillLoadsTheImage) {
     EXPECT_FALSE(fs::exists(root_ / "elsewhere" / "wall.jpg.dxt")) << "written through a link";
     std::error_code ignored;
     fs::permissions(root_ / "cache", fs::perms::owner_all, ignored);
+  }
+}
+
+// What the game knows of a compressed texture (its lowest colour and alpha, which pick the shader build
+// and the blending) comes from our own decoding of level 0: it must be exactly what the GL hands back of
+// it, as the summary was before, in both formats. (Mesa hands back the smaller levels decoded another
+// way, a step off here and there; nothing is summed up from those.)
+TEST(DxtDecoding, OurDecodingOfLevelZeroIsWhatTheGlHandsBack) {
+  constexpr int kWidth = 64, kHeight = 48;
+  std::mt19937 random(11);
+  std::vector<unsigned char> rgba(4 * kWidth * kHeight);
+  for (unsigned char& value : rgba) value = static_cast<unsigned char>(random());
+  for (bool opaque : {true, false}) {
+    const CompressedImage image = dxt::compressWithMipmaps(rgba.data(), kWidth, kHeight, opaque);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    for (size_t level = 0; level < image.levels.size(); ++level) {
+      const CompressedImage::Level& l = image.levels[level];
+      glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), image.internalFormat, l.width,
+                             l.height, 0, static_cast<GLsizei>(l.blocks.size()), l.blocks.data());
+    }
+    std::vector<unsigned char> handedBack(4 * static_cast<size_t>(kWidth) * kHeight);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, handedBack.data());
+    EXPECT_EQ(dxt::decodeLevel(image.levels[0], image.internalFormat), handedBack)
+        << (opaque ? "DXT1" : "DXT5");
+    glDeleteTextures(1, &texture);
   }
 }
 
