@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -224,9 +225,15 @@ std::vector<unsigned char> compressLevel(const unsigned char* rgba, int width, i
     return blocks;
   }
   const int half = blockRows / 2;
-  std::thread lower([&] { compressRows(rgba, width, height, opaque, 0, half * kBlockSide, blocks.data()); });
+  auto lowerHalf = [&] { compressRows(rgba, width, height, opaque, 0, half * kBlockSide, blocks.data()); };
+  std::thread lower;
+  try {
+    lower = std::thread(lowerHalf);
+  } catch (const std::system_error&) {
+    lowerHalf();  // no thread to be had: this one does both halves
+  }
   compressRows(rgba, width, height, opaque, half * kBlockSide, height, blocks.data() + rowBytes * half);
-  lower.join();
+  if (lower.joinable()) lower.join();
   return blocks;
 }
 
