@@ -31,8 +31,13 @@ float dot(Colour a, Colour b) {
   return a.r * b.r + a.g * b.g + a.b * b.b;
 }
 
-Colour texelAt(const Block& texels, int i) {
-  return {float(texels[4 * i]), float(texels[4 * i + 1]), float(texels[4 * i + 2])};
+using BlockColours = std::array<Colour, kTexels>;
+
+BlockColours coloursOf(const Block& texels) {
+  BlockColours colours;
+  for (int i = 0; i < kTexels; ++i)
+    colours[i] = {float(texels[4 * i]), float(texels[4 * i + 1]), float(texels[4 * i + 2])};
+  return colours;
 }
 
 // 5:6:5 bits, and back to 8 bits a channel the way the decoder widens them (the top bits repeated).
@@ -63,7 +68,7 @@ struct ColourFit {
 
 // Each texel takes the palette colour nearest to where it falls along the line between the endpoints: the
 // palette lies on that line, so this is one projection a texel instead of four distances.
-ColourFit fitTo(const Block& texels, Colour firstEnd, Colour secondEnd) {
+ColourFit fitTo(const BlockColours& texels, Colour firstEnd, Colour secondEnd) {
   ColourFit fit;
   fit.first = packed(firstEnd);
   fit.second = packed(secondEnd);
@@ -73,7 +78,7 @@ ColourFit fitTo(const Block& texels, Colour firstEnd, Colour secondEnd) {
   constexpr int kIndexAtStep[4] = {1, 3, 2, 0};  // thirds of the way from the second end to the first
   fit.error = 0;
   for (int i = 0; i < kTexels; ++i) {
-    const Colour texel = texelAt(texels, i);
+    const Colour texel = texels[i];
     const float along = lengthSquared > 0 ? dot(texel - palette[1], line) / lengthSquared : 0.0f;
     fit.index[i] = kIndexAtStep[static_cast<int>(std::clamp(along, 0.0f, 1.0f) * 3.0f + 0.5f)];
     const Colour d = texel - palette[fit.index[i]];
@@ -83,7 +88,7 @@ ColourFit fitTo(const Block& texels, Colour firstEnd, Colour secondEnd) {
 }
 
 // The endpoints that bring the chosen mix of each texel closest to it, in the least-squares sense.
-bool leastSquaresEnds(const Block& texels, const ColourFit& fit, Colour& firstEnd, Colour& secondEnd) {
+bool leastSquaresEnds(const BlockColours& texels, const ColourFit& fit, Colour& firstEnd, Colour& secondEnd) {
   constexpr float kShareOfFirst[4] = {1.0f, 0.0f, 2.0f / 3.0f, 1.0f / 3.0f};
   float aa = 0, ab = 0, bb = 0;
   Colour ax, bx;
@@ -92,8 +97,8 @@ bool leastSquaresEnds(const Block& texels, const ColourFit& fit, Colour& firstEn
     aa += a * a;
     ab += a * b;
     bb += b * b;
-    ax = ax + texelAt(texels, i) * a;
-    bx = bx + texelAt(texels, i) * b;
+    ax = ax + texels[i] * a;
+    bx = bx + texels[i] * b;
   }
   const float det = aa * bb - ab * ab;
   if (std::fabs(det) < 1e-6f) return false;
@@ -104,15 +109,22 @@ bool leastSquaresEnds(const Block& texels, const ColourFit& fit, Colour& firstEn
 
 // The direction along which the block's colours spread most: a few steps of the power iteration on their
 // covariance.
-Colour mainAxis(const Block& texels, Colour mean) {
+Colour mainAxis(const BlockColours& texels, Colour mean) {
   float cov[6] = {};  // rr rg rb gg gb bb
   for (int i = 0; i < kTexels; ++i) {
-    const Colour d = texelAt(texels, i) - mean;
+    const Colour d = texels[i] - mean;
     cov[0] += d.r * d.r, cov[1] += d.r * d.g, cov[2] += d.r * d.b;
     cov[3] += d.g * d.g, cov[4] += d.g * d.b, cov[5] += d.b * d.b;
   }
-  Colour axis{1, 1, 1};
-  for (int step = 0; step < 8; ++step) {
+  Colour lowest = texels[0], highest = texels[0];
+  for (const Colour& c : texels) {
+    lowest = {std::min(lowest.r, c.r), std::min(lowest.g, c.g), std::min(lowest.b, c.b)};
+    highest = {std::max(highest.r, c.r), std::max(highest.g, c.g), std::max(highest.b, c.b)};
+  }
+  // Starting from the box's diagonal, a few steps settle: blocks mostly spread along one line.
+  Colour axis = highest - lowest;
+  if (dot(axis, axis) == 0.0f) return {};
+  for (int step = 0; step < 4; ++step) {
     const Colour next{cov[0] * axis.r + cov[1] * axis.g + cov[2] * axis.b,
                       cov[1] * axis.r + cov[3] * axis.g + cov[4] * axis.b,
                       cov[2] * axis.r + cov[4] * axis.g + cov[5] * axis.b};
@@ -123,14 +135,14 @@ Colour mainAxis(const Block& texels, Colour mean) {
   return axis;
 }
 
-ColourFit bestColourFit(const Block& texels) {
+ColourFit bestColourFit(const BlockColours& texels) {
   Colour mean;
-  for (int i = 0; i < kTexels; ++i) mean = mean + texelAt(texels, i);
+  for (int i = 0; i < kTexels; ++i) mean = mean + texels[i];
   mean = mean * (1.0f / kTexels);
   const Colour axis = mainAxis(texels, mean);
   float lowest = 0, highest = 0;
   for (int i = 0; i < kTexels; ++i) {
-    const float t = dot(texelAt(texels, i) - mean, axis);
+    const float t = dot(texels[i] - mean, axis);
     lowest = std::min(lowest, t);
     highest = std::max(highest, t);
   }
@@ -262,14 +274,14 @@ std::vector<unsigned char> halved(const unsigned char* rgba, int width, int heig
 
 std::array<unsigned char, 8> encodeColour(const Block& texels) {
   std::array<unsigned char, 8> out{};
-  writeColourBlock(bestColourFit(texels), out.data());
+  writeColourBlock(bestColourFit(coloursOf(texels)), out.data());
   return out;
 }
 
 std::array<unsigned char, 16> encodeWithAlpha(const Block& texels) {
   std::array<unsigned char, 16> out{};
   writeAlphaBlock(texels, out.data());
-  writeColourBlock(bestColourFit(texels), out.data() + 8);
+  writeColourBlock(bestColourFit(coloursOf(texels)), out.data() + 8);
   return out;
 }
 
