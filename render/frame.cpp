@@ -18,14 +18,16 @@ void setMatrix(GLint location, const Matrix4& m) {
   glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(m));
 }
 
-GLint minFilterFor(int mipmapMode) {
+// The configured mipmapping, with the texels of a level blended linearly or, for `nearestTexels`, the
+// nearest one taken.
+GLint minFilterFor(int mipmapMode, bool nearestTexels) {
   switch (mipmapMode) {
     case 1:
-      return GL_LINEAR_MIPMAP_LINEAR;
+      return nearestTexels ? GL_NEAREST_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_LINEAR;
     case 3:
-      return GL_LINEAR_MIPMAP_NEAREST;
+      return nearestTexels ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_NEAREST;
     default:
-      return GL_LINEAR;
+      return nearestTexels ? GL_NEAREST : GL_LINEAR;
   }
 }
 
@@ -103,8 +105,11 @@ void Renderer::drawNodeWith(ShaderVariant& variant, const SceneNode& node, const
   glUniform1f(at.specular, node.specular);
   glUniform1f(at.shininess, node.shininess);
 
-  bindSceneTexture(node.colorTexture, at.colorTexture);
-  bindSceneTexture(node.bumpTexture, at.bumpTexture);
+  // Bump maps are read texel by texel. Their relief is smooth at the scale of a texel, so the picture stays
+  // within a step or two of the blended read, and a software rasteriser spends a tenth of a frame on the
+  // deck's four-texel bump reads. The colour texture comes second: one image bound as both is blended.
+  bindSceneTexture(node.bumpTexture, at.bumpTexture, true);
+  bindSceneTexture(node.colorTexture, at.colorTexture, false);
   const GLuint shadowMap = config().shadowSwitch ? shadowDepthTex : 0;
   glActiveTexture(GL_TEXTURE0 + shadowMap);
   glBindTexture(GL_TEXTURE_2D, shadowMap);
@@ -119,12 +124,13 @@ void Renderer::drawNodeWith(ShaderVariant& variant, const SceneNode& node, const
 }
 
 // Every texture lives on the unit numbered like its own name, and its sampler gets that number.
-void Renderer::bindSceneTexture(GLuint texture, GLint location) const {
+void Renderer::bindSceneTexture(GLuint texture, GLint location, bool nearestTexels) const {
   const Config& cfg = config();
   glActiveTexture(GL_TEXTURE0 + texture);
   glBindTexture(GL_TEXTURE_2D, texture);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilterFor(cfg.mipmapMode));
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, cfg.magFilterSwitch ? GL_NEAREST : GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilterFor(cfg.mipmapMode, nearestTexels));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
+                  nearestTexels || cfg.magFilterSwitch ? GL_NEAREST : GL_LINEAR);
   glUniform1i(location, static_cast<GLint>(texture));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, 0);

@@ -102,7 +102,7 @@ struct Renderer {
   void scenePass(const Camera& lightCamera, GLuint target);
   void drawNode(const SceneNode& node, const FaceCulling::Eye& eye);
   void drawNodeWith(ShaderVariant& variant, const SceneNode& node, const FaceCulling::Eye& eye);
-  void bindSceneTexture(GLuint texture, GLint location) const;
+  void bindSceneTexture(GLuint texture, GLint location, bool nearestTexels) const;
 
   int pictureWidth_ = 0;
   int pictureHeight_ = 0;

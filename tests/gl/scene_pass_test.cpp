@@ -224,29 +224,46 @@ TEST_F(ScenePassTest, PostChainStillShowsThePicture) {
   EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
 }
 
+// The filter switches reach the colour textures. Bump maps follow the mipmapping switch but always take
+// the nearest texel of a level: the fast read. An image bound as both is blended, as colour.
 TEST_F(ScenePassTest, FilterSwitchesReachTheTextures) {
-  struct Case {
+  struct Filters {
+    GLint min;
+    GLint mag;
+  };
+  auto filtersOf = [](GLuint texture) {
+    Filters f{};
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &f.min);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &f.mag);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return f;
+  };
+  const struct {
     int mipmapMode;
     bool nearest;
-    GLint minFilter;
-    GLint magFilter;
-  };
-  const Case cases[] = {{1, false, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR},
-                        {2, true, GL_LINEAR, GL_NEAREST},
-                        {3, false, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR}};
-  for (const Case& c : cases) {
+    Filters colour;
+    Filters bump;
+  } cases[] = {{1, false, {GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR}, {GL_NEAREST_MIPMAP_LINEAR, GL_NEAREST}},
+               {2, true, {GL_LINEAR, GL_NEAREST}, {GL_NEAREST, GL_NEAREST}},
+               {2, false, {GL_LINEAR, GL_LINEAR}, {GL_NEAREST, GL_NEAREST}},
+               {3, false, {GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR}, {GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST}}};
+  const GLuint bump = squareTexture(4, std::vector<unsigned char>(4 * 4 * 4, 200));
+  const GLuint both = squareTexture(4, std::vector<unsigned char>(4 * 4 * 4, 100));
+  for (const auto& c : cases) {
     config().mipmapMode = c.mipmapMode;
     config().magFilterSwitch = c.nearest;
     Scene* scene = newScene();
-    addQuad(*scene, 0, 0, -3, 1, world().checker);
+    addQuad(*scene, -0.5f, 0, -3, 1, world().checker)->bumpTexture = bump;
+    addQuad(*scene, 0.5f, 0, -3, 1, both)->bumpTexture = both;
     draw(*scene);
-    GLint minFilter = 0, magFilter = 0;
-    glBindTexture(GL_TEXTURE_2D, world().checker);
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    EXPECT_EQ(minFilter, c.minFilter) << "mode " << c.mipmapMode;
-    EXPECT_EQ(magFilter, c.magFilter) << "mode " << c.mipmapMode;
+    const Filters colour = filtersOf(world().checker), bumped = filtersOf(bump), asBoth = filtersOf(both);
+    EXPECT_EQ(colour.min, c.colour.min) << "mode " << c.mipmapMode;
+    EXPECT_EQ(colour.mag, c.colour.mag) << "mode " << c.mipmapMode;
+    EXPECT_EQ(bumped.min, c.bump.min) << "mode " << c.mipmapMode;
+    EXPECT_EQ(bumped.mag, c.bump.mag) << "mode " << c.mipmapMode;
+    EXPECT_EQ(asBoth.min, c.colour.min) << "mode " << c.mipmapMode;
+    EXPECT_EQ(asBoth.mag, c.colour.mag) << "mode " << c.mipmapMode;
   }
 }
 
