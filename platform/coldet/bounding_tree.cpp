@@ -160,4 +160,7 @@ void BoundingTree::build(const float* triangleCorners, std::size_t triangleCount
   }
   boxes.assign(nodes.size(), NodeBox{});
   fitBoxes();
+  // The tree lives as long as its model; growth slack would too.
+  nodes.shrink_to_fit();
+  vertices.shrink_to_fit();
 }

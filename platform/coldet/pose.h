@@ -10,6 +10,7 @@
 
 #include "platform/coldet/bounding_tree.h"
 #include "platform/coldet/box.h"
+#include "platform/coldet/float_box.h"
 #include "platform/coldet/vec3.h"
 
 // Places a model-space point by a column-major 4x4 matrix (translation in elements 12..14). The products
@@ -33,13 +34,15 @@ class Pose {
     }
     return vertices_[index];
   }
-  // The box of one placed triangle, empty when a corner is not finite.
-  const Box& triangleBox(int32_t triangle) {
+  // A box that holds the placed triangle, empty when a corner is not finite. Kept in floats rounded
+  // outwards: a box only has to hold its triangle, and doubles would cost a floor 24 bytes more per
+  // triangle for the whole race.
+  Box triangleBox(int32_t triangle) {
     if (triangleStamps_[triangle] != generation_) {
-      triangleBoxes_[triangle] = fitTriangle(triangle);
+      triangleBoxes_[triangle] = FloatBox(fitTriangle(triangle));
       triangleStamps_[triangle] = generation_;
     }
-    return triangleBoxes_[triangle];
+    return triangleBoxes_[triangle].box();
   }
 
  private:
@@ -59,6 +62,6 @@ class Pose {
   std::vector<uint32_t> vertexStamps_;
   std::vector<Box> fitted_;
   std::vector<uint32_t> fittedStamps_;
-  std::vector<Box> triangleBoxes_;
+  std::vector<FloatBox> triangleBoxes_;
   std::vector<uint32_t> triangleStamps_;
 };
