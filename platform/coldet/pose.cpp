@@ -42,7 +42,7 @@ void Pose::set(const BoundingTree& tree, const float* matrix) {
       triangleBoxes_.size() != tree.triangleCount()) {
     vertices_.assign(tree.vertexCount(), Vec3{});
     fitted_.assign(tree.nodes.size(), Box{});
-    triangleBoxes_.assign(tree.triangleCount(), FloatBox{});
+    triangleBoxes_.assign(tree.triangleCount(), Box{});
     generation_ = 0;
   }
   ++generation_;

@@ -10,7 +10,6 @@
 
 #include "platform/coldet/bounding_tree.h"
 #include "platform/coldet/box.h"
-#include "platform/coldet/float_box.h"
 #include "platform/coldet/vec3.h"
 
 // Places a model-space point by a column-major 4x4 matrix (translation in elements 12..14). The products
@@ -34,15 +33,13 @@ class Pose {
     }
     return vertices_[index];
   }
-  // A box that holds the placed triangle, empty when a corner is not finite. Kept in floats rounded
-  // outwards: a box only has to hold its triangle, and doubles would cost a floor 24 bytes more per
-  // triangle for the whole race.
-  Box triangleBox(int32_t triangle) {
+  // The box of one placed triangle, empty when a corner is not finite.
+  const Box& triangleBox(int32_t triangle) {
     if (triangleStamps_[triangle] != generation_) {
-      triangleBoxes_[triangle] = FloatBox(fitTriangle(triangle));
+      triangleBoxes_[triangle] = fitTriangle(triangle);
       triangleStamps_[triangle] = generation_;
     }
-    return triangleBoxes_[triangle].box();
+    return triangleBoxes_[triangle];
   }
 
  private:
@@ -62,6 +59,6 @@ class Pose {
   std::vector<uint32_t> vertexStamps_;
   std::vector<Box> fitted_;
   std::vector<uint32_t> fittedStamps_;
-  std::vector<FloatBox> triangleBoxes_;
+  std::vector<Box> triangleBoxes_;
   std::vector<uint32_t> triangleStamps_;
 };

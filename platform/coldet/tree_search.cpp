@@ -15,9 +15,6 @@ struct NodePair {
   int32_t b = 0;
 };
 
-// Leaves hold at most three triangles (bounding_tree.cpp); a bigger one fits its boxes as it goes.
-constexpr int32_t kLeafBoxes = 4;
-
 // Rounding in a dot product stays below a few units of 2^-53 of the sum of its magnitudes.
 constexpr double kSlackScale = 1e-10;
 
@@ -76,17 +73,13 @@ bool leafSeparated(const BoundingTree& tree, Pose& pose, const TreeNode& leaf, c
 
 bool leavesIntersect(const BoundingTree& a, Pose& pa, const TreeNode& leafA, const BoundingTree& b, Pose& pb,
                      const TreeNode& leafB, const Box& boxB, TrianglePair& found) {
-  // The boxes of b's few triangles are fitted once for the whole leaf pair.
-  Box boxesB[kLeafBoxes];
-  const bool fittedB = leafB.size() <= kLeafBoxes;
-  for (int32_t j = leafB.begin; fittedB && j < leafB.end; ++j) boxesB[j - leafB.begin] = pb.triangleBox(j);
   for (int32_t i = leafA.begin; i < leafA.end; ++i) {
     const Box triangleA = pa.triangleBox(i);
     if (!triangleA.overlaps(boxB)) continue;
     Vec3 cornersA[3];
     placedCorners(a, pa, i, cornersA);
     for (int32_t j = leafB.begin; j < leafB.end; ++j) {
-      if (!triangleA.overlaps(fittedB ? boxesB[j - leafB.begin] : pb.triangleBox(j))) continue;
+      if (!triangleA.overlaps(pb.triangleBox(j))) continue;
       Vec3 cornersB[3];
       placedCorners(b, pb, j, cornersB);
       if (trianglesIntersect(cornersA, cornersB)) {
