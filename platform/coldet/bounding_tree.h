@@ -13,6 +13,7 @@ struct TreeNode {
   int32_t begin = 0;
   int32_t end = 0;
   int32_t right = 0;
+  int32_t box = -1;  // its model-space box in BoundingTree::boxes; -1 for a node small enough to be fitted
 
   bool isLeaf() const { return right == 0; }
   int32_t size() const { return end - begin; }
@@ -28,10 +29,14 @@ struct NodeBox {
 };
 
 struct BoundingTree {
+  // A node of at most this many triangles gets its placed box fitted to its placed corners (pose.h), so
+  // it keeps no model-space box: most nodes are that small, and a box is 48 bytes.
+  static constexpr int32_t kFittedSize = 12;
+
   std::vector<float> vertices;    // x, y, z of each distinct corner position
   std::vector<uint32_t> corners;  // three vertex indices per triangle, leaf order
   std::vector<TreeNode> nodes;    // pre-order: a parent comes before its children
-  std::vector<NodeBox> boxes;     // one per node
+  std::vector<NodeBox> boxes;     // one per node bigger than kFittedSize, in node order
   double reach[3] = {0, 0, 0};    // largest |coordinate| of any finite vertex, per axis
 
   // Replaces the tree by one over `triangleCount` triangles given as nine floats each.

@@ -10,9 +10,6 @@ namespace {
 // 1e-12 of them covers it a thousand times over and loosens no box noticeably.
 constexpr double kMarginScale = 1e-12;
 
-// Nodes of at most this many triangles get boxes fitted to their placed corners.
-constexpr int32_t kFittedSize = 12;
-
 }  // namespace
 
 Vec3 placePoint(const float* m, const float* p) {
@@ -56,7 +53,7 @@ void Pose::set(const BoundingTree& tree, const float* matrix) {
 }
 
 Box Pose::nodeBox(int32_t node) {
-  return tree_->nodes[node].size() <= kFittedSize ? fittedBox(node) : carriedBox(node);
+  return tree_->nodes[node].size() <= BoundingTree::kFittedSize ? fittedBox(node) : carriedBox(node);
 }
 
 Box Pose::fitTriangle(int32_t triangle) {
@@ -72,7 +69,7 @@ Box Pose::fitTriangle(int32_t triangle) {
 }
 
 Box Pose::carriedBox(int32_t node) const {
-  const NodeBox& local = tree_->boxes[node];
+  const NodeBox& local = tree_->boxes[tree_->nodes[node].box];
   Box box;
   if (local.isEmpty()) return box;
   double centre[3], half[3];

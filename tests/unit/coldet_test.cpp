@@ -29,9 +29,10 @@ using Model = std::unique_ptr<CollisionModel3D>;
 const Matrix kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 // What a finalized model needs per triangle of a terrain: the tree (distinct vertices, corner indices,
-// nodes and their boxes) and the pose's caches (placed vertices, node and triangle boxes, their stamps),
-// measured at 165 B; a copy of the corners as given would add 36.
-constexpr double kTreeAndPoseBytesPerTriangle = 165;
+// nodes, and the model-space boxes of the few nodes too big to be fitted) and the pose's caches (placed
+// vertices, node and triangle boxes, their stamps), measured at 139 B. A copy of the corners as given
+// would add 36, a model-space box for every node about 30.
+constexpr double kTreeAndPoseBytesPerTriangle = 139;
 constexpr double kCornerCopyBytes = 36;
 
 Matrix translation(float x, float y, float z) {
@@ -341,10 +342,11 @@ TEST(CollisionModel, FinalizedTrianglesSurviveLateAdditionsAndSecondFinalize) {
   EXPECT_FALSE(model->collision(probe.get(), -1, 0, between.data()));
 }
 
-// A floor's corners must not stay in memory twice for the whole race: once finalized, a model holds its
-// tree and its pose, not the 36-byte copy of each triangle it was given. Measured on the heap, so that a
-// copy kept anywhere in the model shows.
-TEST(CollisionModel, FinalizedModelKeepsNoCopyOfItsCorners) {
+// A floor's collision model stays in memory for the whole race: once finalized, it must hold its tree and
+// its pose, not the 36-byte copy of each triangle it was given, nor model-space boxes for the small nodes
+// whose boxes are fitted to their placed corners. Measured on the heap, so that a copy kept anywhere in
+// the model shows.
+TEST(CollisionModel, FinalizedModelHoldsOnlyItsTreeAndPose) {
 #ifdef HQ_SANITIZED
   GTEST_SKIP() << "the sanitizers' allocator keeps its own books";
 #endif
