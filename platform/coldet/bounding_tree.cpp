@@ -146,10 +146,14 @@ void BoundingTree::fitBoxes() {
     }
   }
   boxes.clear();
+  fittedCount = 0;
   for (std::size_t n = 0; n < count; ++n) {
-    if (nodes[n].size() <= kFittedSize) continue;
-    nodes[n].box = static_cast<int32_t>(boxes.size());
-    boxes.push_back(boxOf(bounds[n]));
+    if (nodes[n].size() > kFittedSize) {
+      nodes[n].slot = static_cast<int32_t>(boxes.size());
+      boxes.push_back(boxOf(bounds[n]));
+    } else if (!nodes[n].isLeaf()) {
+      nodes[n].slot = fittedCount++;
+    }
   }
   boxes.shrink_to_fit();
 }
@@ -160,6 +164,7 @@ void BoundingTree::build(const float* triangleCorners, std::size_t triangleCount
   nodes.clear();
   corners.clear();
   boxes.clear();
+  fittedCount = 0;
   reach[0] = reach[1] = reach[2] = 0;
   if (triangleCount == 0) return;
   nodes.reserve(2 * triangleCount / kLeafSize + 1);

@@ -30,9 +30,10 @@ const Matrix kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 // What a finalized model needs per triangle of a terrain: the tree (distinct vertices, corner indices,
 // nodes, and the model-space boxes of the few nodes too big to be fitted) and the pose's caches (placed
-// vertices, node and triangle boxes, their stamps), measured at 139 B. A copy of the corners as given
-// would add 36, a model-space box for every node about 30.
-constexpr double kTreeAndPoseBytesPerTriangle = 139;
+// vertices, boxes of the triangles and of the small inner nodes, their stamps), measured at 114 B. A copy
+// of the corners as given would add 36, a model-space box for every node about 30, a cached box for
+// every leaf about 25.
+constexpr double kTreeAndPoseBytesPerTriangle = 114;
 constexpr double kCornerCopyBytes = 36;
 
 Matrix translation(float x, float y, float z) {
@@ -344,7 +345,8 @@ TEST(CollisionModel, FinalizedTrianglesSurviveLateAdditionsAndSecondFinalize) {
 
 // A floor's collision model stays in memory for the whole race: once finalized, it must hold its tree and
 // its pose, not the 36-byte copy of each triangle it was given, nor model-space boxes for the small nodes
-// whose boxes are fitted to their placed corners. Measured on the heap, so that a copy kept anywhere in
+// whose boxes are fitted to their placed corners, nor fitted boxes of leaves, which their two or three
+// triangles' boxes give at once. Measured on the heap, so that a copy kept anywhere in
 // the model shows.
 TEST(CollisionModel, FinalizedModelHoldsOnlyItsTreeAndPose) {
 #ifdef HQ_SANITIZED
