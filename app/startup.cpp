@@ -72,6 +72,7 @@ Renderer* startUp() {
 
   ilInit();
   renderer->scene = assembleCourse(*phong, renderer->width, renderer->height);
+  releaseDrawingAttributes(*renderer->scene);
 
   auto* clock = new FrameClock();
   if (!centreLine.empty()) clock->lapProgress.line = centreLine;

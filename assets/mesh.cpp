@@ -406,6 +406,12 @@ Mesh* Mesh::loadHeldBack(const std::string& folder, const std::string& name, boo
   return mesh;
 }
 
+void Mesh::releaseDrawingAttributes() {
+  std::vector<float>().swap(normals);
+  std::vector<float>().swap(texCoords);
+  std::vector<float>().swap(colours);
+}
+
 void Mesh::sayHeldBack() {
   std::fputs(heldBack.c_str(), stdout);
   heldBack.clear();

@@ -19,6 +19,10 @@ struct Mesh {
                             bool randomColours);
   // Prints what loadHeldBack held back.
   void sayHeldBack();
+  // Frees the normals, texture coordinates and colours: they feed only the GL vertex arrays, and once
+  // those are built they would sit in memory for the whole race. The positions stay: view and face
+  // culling and the lap progress read them while the game runs.
+  void releaseDrawingAttributes();
 
   CollisionModel3D* collisionModel = nullptr;           // null when loaded without collision
   std::vector<float> positions;                         // 4 per vertex, w = 1

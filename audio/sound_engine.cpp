@@ -2,12 +2,17 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/efx.h>
 
 #include <cstdio>
 
 #include "audio/pcm_clip.h"
 
 namespace {
+
+// Every sound plays in 2D with no effects: a voice needs no auxiliary sends, and OpenAL Soft sizes each
+// of its voices (hundreds of them, made with the context) for the sends it is asked for.
+const ALCint kContextAttributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
 
 // Decodes the file into a new buffer. 0 when it cannot be loaded.
 ALuint loadBuffer(const std::string& path) {
@@ -150,7 +155,7 @@ void SoundEngine::update() {
 SoundEngine* createSoundEngine() {
   ALCdevice* device = alcOpenDevice(nullptr);
   if (device == nullptr) return nullptr;
-  ALCcontext* context = alcCreateContext(device, nullptr);
+  ALCcontext* context = alcCreateContext(device, kContextAttributes);
   if (context == nullptr || alcMakeContextCurrent(context) == ALC_FALSE) {
     if (context != nullptr) alcDestroyContext(context);
     alcCloseDevice(device);

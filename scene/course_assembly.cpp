@@ -288,6 +288,11 @@ void createVertexArrays(const Scene& scene, const ShaderProgram& phong) {
   for (SceneNode* node : scene.nodes) createVertexArray(*node, IndexedVertices::shared(*node->mesh), phong);
 }
 
+void releaseDrawingAttributes(const Scene& scene) {
+  for (SceneNode* node : scene.nodes)
+    if (node->mesh) node->mesh->releaseDrawingAttributes();
+}
+
 void createVertexArray(SceneNode& node, const IndexedVertices& vertices, const ShaderProgram& phong) {
   glGenVertexArrays(1, &node.vao);
   glBindVertexArray(node.vao);

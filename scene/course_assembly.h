@@ -41,5 +41,9 @@ Scene* assembleCourse(const ShaderProgram& phong, int windowWidth, int windowHei
 // corners that a model lists more than once are shared.
 void createVertexArrays(const Scene& scene, const ShaderProgram& phong);
 
+// Once every vertex array is built: frees what only building them needed (see
+// Mesh::releaseDrawingAttributes). Vertex arrays cannot be built from the meshes after this.
+void releaseDrawingAttributes(const Scene& scene);
+
 // One node's vertex array from the given vertices.
 void createVertexArray(SceneNode& node, const IndexedVertices& vertices, const ShaderProgram& phong);

@@ -96,6 +96,17 @@ class TreeBuilder {
   std::vector<uint32_t> order_;
 };
 
+// Centre and half extents of the bounds lo x, y, z, hi x, y, z; empty when they hold nothing.
+NodeBox boxOf(const std::array<double, 6>& b) {
+  NodeBox box;
+  if (b[0] > b[3]) return box;
+  for (int axis = 0; axis < 3; ++axis) {
+    box.centre[axis] = 0.5 * (b[axis] + b[3 + axis]);
+    box.half[axis] = 0.5 * (b[3 + axis] - b[axis]);
+  }
+  return box;
+}
+
 bool finiteCorners(const float* p) {
   for (int i = 0; i < 9; ++i) {
     if (!std::isfinite(p[i])) return false;
@@ -133,13 +144,18 @@ void BoundingTree::fitBoxes() {
         reach[k % 3] = std::max(reach[k % 3], std::fabs(double(p[k])));
       }
     }
-    NodeBox& box = boxes[n];
-    if (b[0] > b[3]) continue;
-    for (int axis = 0; axis < 3; ++axis) {
-      box.centre[axis] = 0.5 * (b[axis] + b[3 + axis]);
-      box.half[axis] = 0.5 * (b[3 + axis] - b[axis]);
+  }
+  boxes.clear();
+  fittedCount = 0;
+  for (std::size_t n = 0; n < count; ++n) {
+    if (nodes[n].size() > kFittedSize) {
+      nodes[n].slot = static_cast<int32_t>(boxes.size());
+      boxes.push_back(boxOf(bounds[n]));
+    } else if (!nodes[n].isLeaf()) {
+      nodes[n].slot = fittedCount++;
     }
   }
+  boxes.shrink_to_fit();
 }
 
 void BoundingTree::build(const float* triangleCorners, std::size_t triangleCount) {
@@ -148,6 +164,7 @@ void BoundingTree::build(const float* triangleCorners, std::size_t triangleCount
   nodes.clear();
   corners.clear();
   boxes.clear();
+  fittedCount = 0;
   reach[0] = reach[1] = reach[2] = 0;
   if (triangleCount == 0) return;
   nodes.reserve(2 * triangleCount / kLeafSize + 1);
@@ -158,6 +175,8 @@ void BoundingTree::build(const float* triangleCorners, std::size_t triangleCount
   for (uint32_t t : builder.order()) {
     corners.insert(corners.end(), cornerVertex.begin() + 3 * t, cornerVertex.begin() + 3 * t + 3);
   }
-  boxes.assign(nodes.size(), NodeBox{});
   fitBoxes();
+  // The tree lives as long as its model; growth slack would too.
+  nodes.shrink_to_fit();
+  vertices.shrink_to_fit();
 }

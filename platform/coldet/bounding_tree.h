@@ -13,6 +13,10 @@ struct TreeNode {
   int32_t begin = 0;
   int32_t end = 0;
   int32_t right = 0;
+  // A big node's model-space box in BoundingTree::boxes; a small inner node's place among the boxes a
+  // pose fits (BoundingTree::fittedCount of them); -1 for a leaf, whose box a pose makes from the boxes
+  // of its few triangles.
+  int32_t slot = -1;
 
   bool isLeaf() const { return right == 0; }
   int32_t size() const { return end - begin; }
@@ -28,10 +32,15 @@ struct NodeBox {
 };
 
 struct BoundingTree {
+  // A node of at most this many triangles gets its placed box fitted to its placed corners (pose.h), so
+  // it keeps no model-space box: most nodes are that small, and a box is 48 bytes.
+  static constexpr int32_t kFittedSize = 12;
+
   std::vector<float> vertices;    // x, y, z of each distinct corner position
   std::vector<uint32_t> corners;  // three vertex indices per triangle, leaf order
   std::vector<TreeNode> nodes;    // pre-order: a parent comes before its children
-  std::vector<NodeBox> boxes;     // one per node
+  std::vector<NodeBox> boxes;     // one per node bigger than kFittedSize, in node order
+  int32_t fittedCount = 0;        // inner nodes of at most kFittedSize triangles
   double reach[3] = {0, 0, 0};    // largest |coordinate| of any finite vertex, per axis
 
   // Replaces the tree by one over `triangleCount` triangles given as nine floats each.

@@ -26,8 +26,9 @@ class CollisionModel3D {
   bool collision(CollisionModel3D* other, int accuracyDepth = -1, int maxProcessingTime = 0,
                  const float* otherTransform = nullptr);
 
-  // The model-space triangles as added, nine floats each, and the current placement.
-  const std::vector<float>& triangleCorners() const { return triangleCorners_; }
+  // The model-space triangles, nine floats each: as added until finalize, in the tree's order after it.
+  // The current placement.
+  std::vector<float> triangleCorners() const;
   const float* transform() const { return transform_; }
 
  private:
@@ -46,7 +47,9 @@ class CollisionModel3D {
   static constexpr int kWitnessCount = 4;
   bool collides(CollisionModel3D& other, Pose& mine, Pose& theirs);
 
-  std::vector<float> triangleCorners_;  // nine floats per triangle, in the order added
+  // Nine floats per triangle, in the order added, until finalize: the tree holds them from then on, and
+  // a second copy of every corner of a floor would stay in memory for the whole race.
+  std::vector<float> triangleCorners_;
   BoundingTree tree_;
   float transform_[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   Pose pose_;

@@ -4,6 +4,7 @@
 #include "platform/coldet/tree_search.h"
 
 void CollisionModel3D::addTriangle(const float* v1, const float* v2, const float* v3) {
+  if (finalized_) triangleCorners_ = triangleCorners();
   triangleCorners_.insert(triangleCorners_.end(), v1, v1 + 3);
   triangleCorners_.insert(triangleCorners_.end(), v2, v2 + 3);
   triangleCorners_.insert(triangleCorners_.end(), v3, v3 + 3);
@@ -11,12 +12,25 @@ void CollisionModel3D::addTriangle(const float* v1, const float* v2, const float
 }
 
 void CollisionModel3D::finalize() {
+  if (finalized_) return;  // the tree already holds every triangle, and the corners are gone
   tree_.build(triangleCorners_.data(), triangleCorners_.size() / 9);
+  std::vector<float>().swap(triangleCorners_);
   for (Witness& witness : witnesses_) witness = Witness{};
   // Sizes the pose's caches now, at load time, rather than in the middle of the first frame's tests.
   pose_.set(tree_, transform_);
   poseCurrent_ = true;
   finalized_ = true;
+}
+
+std::vector<float> CollisionModel3D::triangleCorners() const {
+  if (!finalized_) return triangleCorners_;
+  std::vector<float> corners;
+  corners.reserve(9 * tree_.triangleCount());
+  for (uint32_t vertex : tree_.corners) {
+    const float* p = &tree_.vertices[3 * static_cast<std::size_t>(vertex)];
+    corners.insert(corners.end(), p, p + 3);
+  }
+  return corners;
 }
 
 void CollisionModel3D::setTransform(const float* matrix) {

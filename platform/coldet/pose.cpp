@@ -10,9 +10,6 @@ namespace {
 // 1e-12 of them covers it a thousand times over and loosens no box noticeably.
 constexpr double kMarginScale = 1e-12;
 
-// Nodes of at most this many triangles get boxes fitted to their placed corners.
-constexpr int32_t kFittedSize = 12;
-
 }  // namespace
 
 Vec3 placePoint(const float* m, const float* p) {
@@ -38,10 +35,11 @@ void Pose::set(const BoundingTree& tree, const float* matrix) {
     finite_ = finite_ && std::isfinite(translation_[i]);
     margin_[i] = kMarginScale * magnitude;
   }
-  if (vertices_.size() != tree.vertexCount() || fitted_.size() != tree.nodes.size() ||
+  const std::size_t fittedCount = static_cast<std::size_t>(tree.fittedCount);
+  if (vertices_.size() != tree.vertexCount() || fitted_.size() != fittedCount ||
       triangleBoxes_.size() != tree.triangleCount()) {
     vertices_.assign(tree.vertexCount(), Vec3{});
-    fitted_.assign(tree.nodes.size(), Box{});
+    fitted_.assign(fittedCount, Box{});
     triangleBoxes_.assign(tree.triangleCount(), Box{});
     generation_ = 0;
   }
@@ -50,13 +48,13 @@ void Pose::set(const BoundingTree& tree, const float* matrix) {
     // First use, or the counter wrapped: no stamp may match by accident.
     generation_ = 1;
     vertexStamps_.assign(tree.vertexCount(), 0);
-    fittedStamps_.assign(tree.nodes.size(), 0);
+    fittedStamps_.assign(fittedCount, 0);
     triangleStamps_.assign(tree.triangleCount(), 0);
   }
 }
 
 Box Pose::nodeBox(int32_t node) {
-  return tree_->nodes[node].size() <= kFittedSize ? fittedBox(node) : carriedBox(node);
+  return tree_->nodes[node].size() <= BoundingTree::kFittedSize ? fittedBox(node) : carriedBox(node);
 }
 
 Box Pose::fitTriangle(int32_t triangle) {
@@ -72,7 +70,7 @@ Box Pose::fitTriangle(int32_t triangle) {
 }
 
 Box Pose::carriedBox(int32_t node) const {
-  const NodeBox& local = tree_->boxes[node];
+  const NodeBox& local = tree_->boxes[tree_->nodes[node].slot];
   Box box;
   if (local.isEmpty()) return box;
   double centre[3], half[3];
@@ -88,16 +86,16 @@ Box Pose::carriedBox(int32_t node) const {
 }
 
 Box Pose::fittedBox(int32_t node) {
-  if (fittedStamps_[node] == generation_) return fitted_[node];
   const TreeNode& n = tree_->nodes[node];
   Box box;
   if (n.isLeaf()) {
     for (int32_t t = n.begin; t < n.end; ++t) box.add(triangleBox(t));
-  } else {
-    box = fittedBox(node + 1);
-    box.add(fittedBox(n.right));
+    return box;
   }
-  fitted_[node] = box;
-  fittedStamps_[node] = generation_;
+  if (fittedStamps_[n.slot] == generation_) return fitted_[n.slot];
+  box = fittedBox(node + 1);
+  box.add(fittedBox(n.right));
+  fitted_[n.slot] = box;
+  fittedStamps_[n.slot] = generation_;
   return box;
 }

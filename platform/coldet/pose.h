@@ -57,7 +57,7 @@ class Pose {
   uint32_t generation_ = 0;  // caches below are valid where their stamp equals it
   std::vector<Vec3> vertices_;
   std::vector<uint32_t> vertexStamps_;
-  std::vector<Box> fitted_;
+  std::vector<Box> fitted_;  // by the slot of a small inner node
   std::vector<uint32_t> fittedStamps_;
   std::vector<Box> triangleBoxes_;
   std::vector<uint32_t> triangleStamps_;

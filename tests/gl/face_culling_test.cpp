@@ -6,7 +6,8 @@
 // opaque, or the wrong side left out. The eye inside a model and the near plane cutting one open are
 // guarded in the scene-pass test, with a room made for it: the shipped course never puts the eye there.
 // Through the explosion the compared frames also lay down the depth of the sprite's solid texels first,
-// which must change no pixel either.
+// which must change no pixel either. All of it runs on meshes that have given back their normals,
+// texture coordinates and colours once uploaded, as in the game.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "assets/mesh.h"
 #include "game/frame_clock.h"
 #include "game/player_vehicle.h"
 #include "platform/config.h"
@@ -94,6 +96,16 @@ class FaceCullingTest : public testing::Test {
   int worst_ = 0;
   int frames_ = 0;
 };
+
+// The game frees what only the building of the vertex arrays read: the races below then cull, draw and
+// collide with the positions and collision models alone.
+TEST_F(FaceCullingTest, TheGameRacesWithoutTheUploadedAttributes) {
+  for (const SceneNode* node : renderer->scene->nodes) {
+    const Mesh& mesh = *node->mesh;
+    EXPECT_EQ(mesh.normals.capacity() + mesh.texCoords.capacity() + mesh.colours.capacity(), 0u);
+    EXPECT_EQ(mesh.positions.size(), 4 * static_cast<size_t>(mesh.vertexCount));
+  }
+}
 
 TEST_F(FaceCullingTest, AWholeRaceOverBothLevels) {
   driving_bot::DrivingBot bot(driving_bot::readCoursePath(config().modelFolder + "course_path.txt"));

@@ -8,9 +8,12 @@
 #include "platform/coldet/coldet.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <random>
@@ -24,6 +27,14 @@ using Matrix = std::array<float, 16>;
 using Model = std::unique_ptr<CollisionModel3D>;
 
 const Matrix kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+// What a finalized model needs per triangle of a terrain: the tree (distinct vertices, corner indices,
+// nodes, and the model-space boxes of the few nodes too big to be fitted) and the pose's caches (placed
+// vertices, boxes of the triangles and of the small inner nodes, their stamps), measured at 114 B. A copy
+// of the corners as given would add 36, a model-space box for every node about 30, a cached box for
+// every leaf about 25.
+constexpr double kTreeAndPoseBytesPerTriangle = 114;
+constexpr double kCornerCopyBytes = 36;
 
 Matrix translation(float x, float y, float z) {
   Matrix m = kIdentity;
@@ -59,6 +70,28 @@ Model makeModel(const std::vector<float>& corners) {
   }
   model->finalize();
   return model;
+}
+
+// A bumpy square of cells x cells unit cells, two triangles each.
+std::vector<float> terrain(int cells) {
+  std::vector<float> corners;
+  auto height = [](int i, int j) { return float((i * 7 + j * 3) % 5) * 0.125f; };
+  for (int i = 0; i < cells; ++i) {
+    for (int j = 0; j < cells; ++j) {
+      const float p00[3] = {float(i), height(i, j), float(j)},
+                  p10[3] = {float(i + 1), height(i + 1, j), float(j)};
+      const float p11[3] = {float(i + 1), height(i + 1, j + 1), float(j + 1)};
+      const float p01[3] = {float(i), height(i, j + 1), float(j + 1)};
+      for (const float* p : {p00, p10, p11, p00, p11, p01}) corners.insert(corners.end(), p, p + 3);
+    }
+  }
+  return corners;
+}
+
+// Bytes the heap has handed out and not had back (this test allocates on one thread only).
+std::size_t heapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
 }
 
 // A unit cube's twelve triangles, corner at the origin.
@@ -283,6 +316,51 @@ TEST(CollisionModel, TrianglesAddedLateStillCount) {
   EXPECT_TRUE(unfinished->collision(unfinished.get()));
 }
 
+// The corners are kept once, in the tree, from finalize on: a triangle added later must join the ones the
+// tree holds, a second finalize must not rebuild from nothing, and the corners handed out must still be
+// every triangle added.
+TEST(CollisionModel, FinalizedTrianglesSurviveLateAdditionsAndSecondFinalize) {
+  std::vector<float> corners = cube();
+  Model model = makeModel(corners);
+  const std::vector<float> late = {10, 0, 0, 11, 0, 0, 10, 1, 0};
+  model->addTriangle(&late[0], &late[3], &late[6]);
+  model->finalize();
+  model->finalize();
+  corners.insert(corners.end(), late.begin(), late.end());
+  auto triangles = [](const std::vector<float>& flat) {
+    std::vector<std::array<float, 9>> list(flat.size() / 9);
+    for (std::size_t t = 0; t < list.size(); ++t) std::copy_n(&flat[9 * t], 9, list[t].begin());
+    std::sort(list.begin(), list.end());
+    return list;
+  };
+  EXPECT_EQ(triangles(model->triangleCorners()), triangles(corners));
+  Model probe = makeModel(cube(0.2f));
+  for (const Matrix& at : {translation(0.9f, 0.4f, 0.4f), translation(10.1f, 0.1f, -0.1f)})
+    EXPECT_TRUE(probe->collision(model.get(), -1, 0, at.data()) ||
+                model->collision(probe.get(), -1, 0, at.data()))
+        << "at x " << at[12];
+  const Matrix between = translation(5, 0, 0);
+  EXPECT_FALSE(model->collision(probe.get(), -1, 0, between.data()));
+}
+
+// A floor's collision model stays in memory for the whole race: once finalized, it must hold its tree and
+// its pose, not the 36-byte copy of each triangle it was given, nor model-space boxes for the small nodes
+// whose boxes are fitted to their placed corners, nor fitted boxes of leaves, which their two or three
+// triangles' boxes give at once. Measured on the heap, so that a copy kept anywhere in
+// the model shows.
+TEST(CollisionModel, FinalizedModelHoldsOnlyItsTreeAndPose) {
+#ifdef HQ_SANITIZED
+  GTEST_SKIP() << "the sanitizers' allocator keeps its own books";
+#endif
+  const std::vector<float> corners = terrain(160);
+  const std::size_t triangles = corners.size() / 9;
+  const std::size_t before = heapInUse();
+  Model model = makeModel(corners);
+  const double heldPerTriangle = double(heapInUse() - before) / double(triangles);
+  std::printf("a finalized model holds %.1f bytes per triangle\n", heldPerTriangle);
+  EXPECT_LT(heldPerTriangle, kTreeAndPoseBytesPerTriangle + 0.5 * kCornerCopyBytes);
+}
+
 TEST(CollisionModel, NonFiniteInputsNeitherCrashNorCollide) {
   const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
   Model a = makeModel(cube());
@@ -306,19 +384,8 @@ TEST(CollisionModel, NonFiniteInputsNeitherCrashNorCollide) {
 
 // A model of thousands of triangles exercises deep trees; a flat one exercises coplanar leaf boxes.
 TEST(CollisionModel, LargeTerrainAgainstSmallSoupMatchesBruteForce) {
-  std::vector<float> terrain;
   const int kCells = 40;
-  auto height = [](int i, int j) { return float((i * 7 + j * 3) % 5) * 0.125f; };
-  for (int i = 0; i < kCells; ++i) {
-    for (int j = 0; j < kCells; ++j) {
-      const float p00[3] = {float(i), height(i, j), float(j)},
-                  p10[3] = {float(i + 1), height(i + 1, j), float(j)};
-      const float p11[3] = {float(i + 1), height(i + 1, j + 1), float(j + 1)};
-      const float p01[3] = {float(i), height(i, j + 1), float(j + 1)};
-      for (const float* p : {p00, p10, p11, p00, p11, p01}) terrain.insert(terrain.end(), p, p + 3);
-    }
-  }
-  Model floor = makeModel(terrain);
+  Model floor = makeModel(terrain(kCells));
   floor->setTransform(translation(0, -2.2f, 0).data());
   std::mt19937 rng(31);
   Model wheel = makeModel(randomSoup(rng, 60, 0.3f, 0.1f));

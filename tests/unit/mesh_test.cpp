@@ -520,3 +520,26 @@ TEST(MeshCollision, ReadFacesReachTheModelAndSkippedOnesDoNot) {
 }
 
 }  // namespace
+
+namespace {
+
+// Once the vertex arrays are built, the normals, texture coordinates and colours would lie in memory for
+// the whole race unread; the positions, the counts and the collision model must stay as they were, since
+// culling, the lap progress and the collisions go on reading them.
+TEST(MeshMemory, ReleasingDrawingAttributesFreesThemAndKeepsWhatTheRaceReads) {
+  Loaded l = load(kFixtures, "cube.obj", true);
+  Mesh& m = *l.mesh;
+  const std::vector<float> positions = m.positions;
+  m.releaseDrawingAttributes();
+
+  for (const std::vector<float>* freed : {&m.normals, &m.texCoords, &m.colours})
+    EXPECT_EQ(freed->capacity(), 0u);
+  EXPECT_EQ(m.positions, positions);
+  EXPECT_EQ(m.vertexCount, 36);
+  EXPECT_EQ(m.faceCount, 12);
+  ASSERT_NE(m.collisionModel, nullptr);
+  CollisionModel3D* probe = triangleModel({0.5f, 0.5f, -1}, {0.5f, 0.5f, 0.5f}, {0.6f, 0.5f, 0.5f});
+  EXPECT_TRUE(probe->collision(m.collisionModel)) << "the cube's collision model still answers";
+}
+
+}  // namespace

@@ -1,12 +1,15 @@
 // Guards the sound engine against the faults a player hears or a long session suffers: a playback
 // speed that does not move the pitch (OpenAL clamping it, or the wrong property), pausing that loses
 // the position or is not silent, volume that does not scale, a one-shot that repeats or never gives
-// its source back, bad files that crash or stay quiet about it, and no audio device that crashes.
+// its source back, bad files that crash or stay quiet about it, no audio device that crashes, and a
+// context that asks OpenAL for more per voice than 2D sounds use.
 //
 // Everything is heard for real: OpenAL Soft's wave driver writes what it mixes into a file, which
 // the tests read back and measure. The driver mixes in real time, so each case takes about a second.
 #include "audio/sound_engine.h"
 
+#include <AL/alc.h>
+#include <AL/efx.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -280,6 +283,18 @@ TEST(SoundEngine, PreloadDecodesOnceAndQuietly) {
   EXPECT_TRUE(engine->play2D(path("junk.ogg"), false, false)->isSilent());
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Could not load sound " + path("junk.ogg") + "\n");
   EXPECT_EQ(engine->buffers.size(), 2u);
+  destroySoundEngine(engine);
+}
+
+// Every sound is 2D without effects. OpenAL Soft sizes each of its many voices for the auxiliary sends
+// the context asks for (two by default): asking for none keeps that memory out of the whole run.
+TEST(SoundEngine, ContextAsksForNoAuxiliarySends) {
+  SoundEngine* engine = createSoundEngine();
+  ASSERT_NE(engine, nullptr);
+  ALCint sends = -1;
+  alcGetIntegerv(engine->device, ALC_MAX_AUXILIARY_SENDS, 1, &sends);
+  EXPECT_EQ(sends, 0);
+  EXPECT_FALSE(engine->play2D(path("long440.ogg"), false, false)->isSilent()) << "a sound still plays";
   destroySoundEngine(engine);
 }
 
