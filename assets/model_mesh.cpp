@@ -72,14 +72,14 @@ struct RecordTable {
   }
 };
 
-bool writeFile(const std::string& path, const std::string& text) {
+}  // namespace
+
+bool writeTextFile(const std::string& path, const std::string& text) {
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
   bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
   return std::fclose(file) == 0 && ok;
 }
-
-}  // namespace
 
 int ModelMesh::material(const std::string& name, const glm::dvec3& diffuse) {
   for (size_t i = 0; i < materials.size(); ++i)
@@ -154,5 +154,5 @@ std::string ModelMesh::mtlText() const {
 }
 
 bool ModelMesh::write(const std::string& dir, const std::string& base) const {
-  return writeFile(dir + base + ".obj", objText(base)) && writeFile(dir + base + ".mtl", mtlText());
+  return writeTextFile(dir + base + ".obj", objText(base)) && writeTextFile(dir + base + ".mtl", mtlText());
 }

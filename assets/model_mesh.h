@@ -45,3 +45,7 @@ struct ModelMesh {
   std::vector<ModelMaterial> materials;
   std::vector<ModelTriangle> triangles;
 };
+
+// Writes text as the whole file at path; false when it cannot be written in full. For the asset
+// generator's files, which live in the source tree; players' files go through replaceFileContents.
+bool writeTextFile(const std::string& path, const std::string& text);
