@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "assets/dxt_codec.h"
+#include "assets/mipmap_level.h"
 #include "assets/texture_summary.h"
 
 namespace {
@@ -24,12 +26,13 @@ bool everyPixelOpaque(const unsigned char* rgba, int width, int height) {
   return true;
 }
 
-void uploadMipmaps() {
-  // The renderer loads the EXT entry point at start-up; the core one does the same where it has not.
-  if (glGenerateMipmapEXT) {
-    glGenerateMipmapEXT(GL_TEXTURE_2D);
-  } else if (glGenerateMipmap) {
-    glGenerateMipmap(GL_TEXTURE_2D);
+// Levels 1 and on of an RGBA image whose level 0 the bound texture holds.
+void uploadMipmaps(const unsigned char* rgba, int width, int height) {
+  std::vector<unsigned char> level;
+  for (GLint n = 1; width > 1 || height > 1; ++n) {
+    level = nextMipmapLevel(rgba, width, height, width, height);
+    rgba = level.data();
+    glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
   }
 }
 
@@ -74,8 +77,8 @@ bool Texture::load(const std::string& file) {
   ilGenImages(1, &image);
   decodedImage = image;
   ilBindImage(image);
-  if (!ilLoadImage(path.c_str())) return false;
-  ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE);
+  // Everything after this reads four bytes a pixel.
+  if (!ilLoadImage(path.c_str()) || !ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE)) return false;
   imageData = ilGetData();
   format = ilGetInteger(IL_IMAGE_FORMAT);
   type = ilGetInteger(IL_IMAGE_TYPE);
@@ -132,7 +135,7 @@ unsigned int Texture::upload() {
     summary = compressed.summary;
   } else if (generated) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    uploadMipmaps();
+    uploadMipmaps(pixels, width, height);
     summary = TextureSummary::of(pixels, width, height);
   } else if (compressible()) {
     // DXT1 when every pixel is opaque, DXT5 otherwise.
@@ -144,9 +147,9 @@ unsigned int Texture::upload() {
     summary = compressed.summary = TextureSummary::of(levelZero.data(), width, height);
     keepInCache();
   } else {
-    glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, static_cast<GLenum>(format),
-                 static_cast<GLenum>(type), imageData);
-    uploadMipmaps();
+    // Loading converted every image to RGBA bytes.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, imageData);
+    uploadMipmaps(imageData, width, height);
     summary = TextureSummary::of(imageData, width, height);
   }
   TextureSummary::remember(texture, summary);

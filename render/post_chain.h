@@ -1,6 +1,6 @@
 // The post-processing chain: bright-pass, two blur passes, the glow mixed into the scene, and the speed
-// blur. Each pass renders straight into the texture the next one reads, where the plain chain would draw
-// into bloomFbo and copy the result out, and no pass needs a mipmap level. The mix and the speed blur are
+// blur. Each pass renders straight into the texture the next one reads, rather than drawing into a shared
+// target and copying the result out, and no pass needs a mipmap level. The mix and the speed blur are
 // one pass: the mix alone standing still, the speed blur adding the glow while moving.
 //
 // The glow works on a grid of one cell per 4 x 4 pixels, in textures of its own: the bright pass reads

@@ -55,12 +55,7 @@ bool Renderer::init(int windowWidth, int windowHeight) {
   loadFramebufferEntryPoints();
 
   sceneColorTex = createColorTexture();
-  copyTexA = createColorTexture();
   copyTexB = createColorTexture();
-  shadowColorTex = createColorTexture();
-  glBindTexture(GL_TEXTURE_2D, shadowColorTex);
-  glGenerateMipmapEXT(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, 0);
   createShadowTarget();
   createSceneTarget();
   glGetError();
@@ -70,7 +65,6 @@ bool Renderer::init(int windowWidth, int windowHeight) {
       reinterpret_cast<PFNGLGENVERTEXARRAYSPROC>(glfw2::glfwGetProcAddress("glGenVertexArrays"));
 
   loadPostPrograms();
-  createBloomTarget();
   createQuad();
   pictureWidth_ = width;
   pictureHeight_ = height;
@@ -142,22 +136,25 @@ GLuint Renderer::createColorTexture() const {
   return texture;
 }
 
+// Depth only: the shadow pass writes no colour, and the scene pass reads level 0 alone, so neither a
+// colour attachment nor a mipmap chain would ever be used; the latter would also cost a shader compile
+// for the GL's mipmap drawing at every start.
 void Renderer::createShadowTarget() {
   glGenTextures(1, &shadowDepthTex);
   glBindTexture(GL_TEXTURE_2D, shadowDepthTex);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, width, height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_BYTE,
                nullptr);
-  glGenerateMipmapEXT(GL_TEXTURE_2D);
-  // Read by the scene pass as a shadow sampler: a filtered depth comparison in one tap, from level 0 only
-  // (the other levels are never rendered).
+  // Read by the scene pass as a shadow sampler: a filtered depth comparison in one tap.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   glGenFramebuffersEXT(1, &shadowFbo);
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, shadowFbo);
   glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_TEXTURE_2D, shadowDepthTex, 0);
-  glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, shadowColorTex, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
   checkFramebuffer("Error creating shadowmapping FBO: ");
   glBindTexture(GL_TEXTURE_2D, 0);
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
@@ -184,22 +181,6 @@ void Renderer::loadPostPrograms() {
   mixProgram = loadPostProgram("mixtextures");
   radialBlurProgram = loadPostProgram("radialblur");
   primitiveProgram = new ShaderProgram(std::string(kShaderFolder) + "primitiveshader");
-}
-
-void Renderer::createBloomTarget() {
-  glGenFramebuffersEXT(1, &bloomFbo);
-  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, bloomFbo);
-  bloomColorTex = createColorTexture();
-  glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, bloomColorTex, 0);
-  glBindTexture(GL_TEXTURE_2D, 0);
-  GLuint depth = 0;
-  glGenRenderbuffersEXT(1, &depth);
-  glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, depth);
-  glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT, width, height);
-  glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, 0);
-  glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, depth);
-  checkFramebuffer("Error creating bloom FBO: ");
-  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
 }
 
 void Renderer::createQuad() {
@@ -239,7 +220,7 @@ void Renderer::fitPicture() {
 void Renderer::resizePicture(int newWidth, int newHeight) {
   pictureWidth_ = newWidth;
   pictureHeight_ = newHeight;
-  for (GLuint texture : {sceneColorTex, copyTexB, shadowColorTex}) {
+  for (GLuint texture : {sceneColorTex, copyTexB}) {
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, newWidth, newHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   }

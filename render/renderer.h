@@ -46,13 +46,9 @@ struct Renderer {
   ShaderProgram* primitiveProgram = nullptr;
   float speed = 0.0f;  // radial-blur strength, the vehicle's speed after the previous update
   GhostPass ghostPass;
-  GLuint bloomColorTex = 0;
   GLuint sceneColorTex = 0;
-  GLuint shadowColorTex = 0;
-  GLuint copyTexA = 0;
   GLuint copyTexB = 0;
   GLuint sceneFbo = 0;
-  GLuint bloomFbo = 0;
   GLuint sceneDepthRb = 0;
   GLuint quadVao = 0;
   GLuint shadowFbo = 0;
@@ -92,7 +88,6 @@ struct Renderer {
   void createShadowTarget();
   void createSceneTarget();
   void loadPostPrograms();
-  void createBloomTarget();
   void createQuad();
   void measureFrame();
   void fitPicture();

@@ -46,8 +46,8 @@ void ShadowPass::create(GLint positionLocation) {
 void ShadowPass::draw(const Scene* scene, const Camera& lightCamera, GLuint shadowFbo, GLuint shadowDepthTex,
                       ViewCulling& culling) const {
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, shadowFbo);
-  glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
-  glClear(GL_DEPTH_BUFFER_BIT);  // the colour attachment is neither written nor read
+  glDrawBuffer(GL_NONE);  // depth only
+  glClear(GL_DEPTH_BUFFER_BIT);
   glDisable(GL_BLEND);
   // The last scene pass left the shadow map bound on its own unit; it is being written now.
   glActiveTexture(GL_TEXTURE0 + shadowDepthTex);
@@ -58,14 +58,12 @@ void ShadowPass::draw(const Scene* scene, const Camera& lightCamera, GLuint shad
   glUseProgram(program_);
   setMatrix(view_, glm::inverse(*lightCamera.matrix));
   setMatrix(projection_, *lightCamera.projection);
-  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   const glm::mat4 clipFromWorld = ViewCulling::clipFromWorldOf(lightCamera);
   for (const SceneNode* node : scene->nodes) {
     glBindVertexArray(node->vao);
     setMatrix(transform_, node->model);
     culling.drawTriangles(*node, clipFromWorld);
   }
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glBindVertexArray(0);
   glUseProgram(0);
 }

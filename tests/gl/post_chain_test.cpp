@@ -344,7 +344,7 @@ TEST_F(PostChainTest, LeavesTheStateTheNextFrameExpects) {
   r.scene = brightScene();
   config().bloom = true;
   r.renderFrame();
-  GLint framebuffer = -1, unit = 0, bound = -1, base = -1, max = -1;
+  GLint framebuffer = -1, unit = 0, bound = -1;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
   glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
@@ -353,12 +353,6 @@ TEST_F(PostChainTest, LeavesTheStateTheNextFrameExpects) {
   EXPECT_EQ(bound, 0);
   EXPECT_FALSE(glIsEnabled(GL_BLEND));
   EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-  glBindTexture(GL_TEXTURE_2D, r.copyTexA);
-  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, &base);
-  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &max);
-  glBindTexture(GL_TEXTURE_2D, 0);
-  EXPECT_EQ(base, 0);
-  EXPECT_EQ(max, 1000);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TEST_F(RendererInitTest, PrintsOnlyTheVersionAndProfileLines) {
 }
 
 TEST_F(RendererInitTest, FramebuffersAreComplete) {
-  for (GLuint fbo : {renderer().shadowFbo, renderer().sceneFbo, renderer().bloomFbo}) {
+  for (GLuint fbo : {renderer().shadowFbo, renderer().sceneFbo}) {
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo);
     EXPECT_EQ(glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT), GLenum(GL_FRAMEBUFFER_COMPLETE_EXT)) << fbo;
   }
@@ -62,9 +62,7 @@ TEST_F(RendererInitTest, RenderTargetsHaveTheWindowSize) {
   const Renderer& r = renderer();
   EXPECT_EQ(r.width, kWidth);
   EXPECT_EQ(r.height, kHeight);
-  for (GLuint t :
-       {r.sceneColorTex, r.copyTexA, r.copyTexB, r.shadowColorTex, r.bloomColorTex, r.shadowDepthTex})
-    expectTextureSize(t, kWidth, kHeight);
+  for (GLuint t : {r.sceneColorTex, r.copyTexB, r.shadowDepthTex}) expectTextureSize(t, kWidth, kHeight);
   glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, r.sceneDepthRb);
   GLint w = 0, h = 0;
   glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &w);
