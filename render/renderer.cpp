@@ -56,6 +56,7 @@ bool Renderer::init(int windowWidth, int windowHeight) {
 
   sceneColorTex = createColorTexture();
   copyTexB = createColorTexture();
+  holdFinishedPicture(0, 0);  // nothing is stretched at the window's size
   createShadowTarget();
   createSceneTarget();
   glGetError();
@@ -216,14 +217,22 @@ void Renderer::fitPicture() {
   if (newWidth != pictureWidth_ || newHeight != pictureHeight_) resizePicture(newWidth, newHeight);
 }
 
+// The finished picture of a scaled frame waits in copyTexB to be stretched over the window; a frame at
+// the window's size goes there directly, so the texture then holds nothing.
+void Renderer::holdFinishedPicture(int pictureWidth, int pictureHeight) const {
+  glBindTexture(GL_TEXTURE_2D, copyTexB);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pictureWidth, pictureHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 // The render targets take the picture's size; at the window's size they are as start-up made them.
 void Renderer::resizePicture(int newWidth, int newHeight) {
   pictureWidth_ = newWidth;
   pictureHeight_ = newHeight;
-  for (GLuint texture : {sceneColorTex, copyTexB}) {
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, newWidth, newHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  }
+  glBindTexture(GL_TEXTURE_2D, sceneColorTex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, newWidth, newHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  const bool scaled = newWidth != width || newHeight != height;
+  holdFinishedPicture(scaled ? newWidth : 0, scaled ? newHeight : 0);
   glBindTexture(GL_TEXTURE_2D, shadowDepthTex);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, newWidth, newHeight, 0, GL_DEPTH_COMPONENT,
                GL_UNSIGNED_BYTE, nullptr);

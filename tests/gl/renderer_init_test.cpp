@@ -62,7 +62,9 @@ TEST_F(RendererInitTest, RenderTargetsHaveTheWindowSize) {
   const Renderer& r = renderer();
   EXPECT_EQ(r.width, kWidth);
   EXPECT_EQ(r.height, kHeight);
-  for (GLuint t : {r.sceneColorTex, r.copyTexB, r.shadowDepthTex}) expectTextureSize(t, kWidth, kHeight);
+  for (GLuint t : {r.sceneColorTex, r.shadowDepthTex}) expectTextureSize(t, kWidth, kHeight);
+  // Only a scaled picture is stretched from there.
+  expectTextureSize(r.copyTexB, 0, 0);
   glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, r.sceneDepthRb);
   GLint w = 0, h = 0;
   glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &w);

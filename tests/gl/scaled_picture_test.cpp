@@ -130,6 +130,7 @@ TEST_F(ScaledPictureTest, FixedScaleDrawsAtThatSizeAndFillsTheWindow) {
   for (bool bloom : {true, false}) {
     config().bloom = bloom;
     const std::vector<unsigned char> full = frameAt(ResolutionMode::full, 1.0f);
+    EXPECT_EQ(widthOf(renderer().copyTexB), 0) << "nothing to stretch at full size, bloom " << bloom;
     const long stretchedBefore = renderer().upscale().framesDrawn;
     const std::vector<unsigned char> half = frameAt(ResolutionMode::fixed, 0.5f);
     EXPECT_EQ(renderer().upscale().framesDrawn, stretchedBefore + 1);
