@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -16,22 +17,8 @@ namespace {
 
 constexpr int kTexels = kBlockSide * kBlockSide;
 
-struct Colour {
-  float r = 0, g = 0, b = 0;
-};
-
-Colour operator+(Colour a, Colour b) {
-  return {a.r + b.r, a.g + b.g, a.b + b.b};
-}
-Colour operator-(Colour a, Colour b) {
-  return {a.r - b.r, a.g - b.g, a.b - b.b};
-}
-Colour operator*(Colour a, float s) {
-  return {a.r * s, a.g * s, a.b * s};
-}
-float dot(Colour a, Colour b) {
-  return a.r * b.r + a.g * b.g + a.b * b.b;
-}
+// Red, green and blue on the 0-255 scale, as floats.
+using Colour = glm::vec3;
 
 using BlockColours = std::array<Colour, kTexels>;
 
@@ -76,15 +63,15 @@ ColourFit fitTo(const BlockColours& texels, Colour firstEnd, Colour secondEnd) {
   fit.second = packed(secondEnd);
   const std::array<Colour, 4> palette = paletteOf(fit.first, fit.second);
   const Colour line = palette[0] - palette[1];
-  const float lengthSquared = dot(line, line);
+  const float lengthSquared = glm::dot(line, line);
   constexpr int kIndexAtStep[4] = {1, 3, 2, 0};  // thirds of the way from the second end to the first
   fit.error = 0;
   for (int i = 0; i < kTexels; ++i) {
     const Colour texel = texels[i];
-    const float along = lengthSquared > 0 ? dot(texel - palette[1], line) / lengthSquared : 0.0f;
+    const float along = lengthSquared > 0 ? glm::dot(texel - palette[1], line) / lengthSquared : 0.0f;
     fit.index[i] = kIndexAtStep[static_cast<int>(std::clamp(along, 0.0f, 1.0f) * 3.0f + 0.5f)];
     const Colour d = texel - palette[fit.index[i]];
-    fit.error += dot(d, d);
+    fit.error += glm::dot(d, d);
   }
   return fit;
 }
@@ -93,7 +80,7 @@ ColourFit fitTo(const BlockColours& texels, Colour firstEnd, Colour secondEnd) {
 bool leastSquaresEnds(const BlockColours& texels, const ColourFit& fit, Colour& firstEnd, Colour& secondEnd) {
   constexpr float kShareOfFirst[4] = {1.0f, 0.0f, 2.0f / 3.0f, 1.0f / 3.0f};
   float aa = 0, ab = 0, bb = 0;
-  Colour ax, bx;
+  Colour ax(0.0f), bx(0.0f);
   for (int i = 0; i < kTexels; ++i) {
     const float a = kShareOfFirst[fit.index[i]], b = 1.0f - a;
     aa += a * a;
@@ -120,31 +107,31 @@ Colour mainAxis(const BlockColours& texels, Colour mean) {
   }
   Colour lowest = texels[0], highest = texels[0];
   for (const Colour& c : texels) {
-    lowest = {std::min(lowest.r, c.r), std::min(lowest.g, c.g), std::min(lowest.b, c.b)};
-    highest = {std::max(highest.r, c.r), std::max(highest.g, c.g), std::max(highest.b, c.b)};
+    lowest = glm::min(lowest, c);
+    highest = glm::max(highest, c);
   }
   // Starting from the box's diagonal, a few steps settle: blocks mostly spread along one line.
   Colour axis = highest - lowest;
-  if (dot(axis, axis) == 0.0f) return {};
+  if (glm::dot(axis, axis) == 0.0f) return Colour(0.0f);
   for (int step = 0; step < 4; ++step) {
     const Colour next{cov[0] * axis.r + cov[1] * axis.g + cov[2] * axis.b,
                       cov[1] * axis.r + cov[3] * axis.g + cov[4] * axis.b,
                       cov[2] * axis.r + cov[4] * axis.g + cov[5] * axis.b};
-    const float length = std::sqrt(dot(next, next));
-    if (length < 1e-6f) return {};
+    const float length = std::sqrt(glm::dot(next, next));
+    if (length < 1e-6f) return Colour(0.0f);
     axis = next * (1.0f / length);
   }
   return axis;
 }
 
 ColourFit bestColourFit(const BlockColours& texels) {
-  Colour mean;
+  Colour mean(0.0f);
   for (int i = 0; i < kTexels; ++i) mean = mean + texels[i];
   mean = mean * (1.0f / kTexels);
   const Colour axis = mainAxis(texels, mean);
   float lowest = 0, highest = 0;
   for (int i = 0; i < kTexels; ++i) {
-    const float t = dot(texels[i] - mean, axis);
+    const float t = glm::dot(texels[i] - mean, axis);
     lowest = std::min(lowest, t);
     highest = std::max(highest, t);
   }
