@@ -111,8 +111,8 @@ void Texture::uploadCompressed() const {
   }
 }
 
-// The compressed levels go to the cache, with what the GL made of them, so that the next start uploads
-// exactly what this one drew.
+// The compressed levels go to the cache with their summary, so that the next start uploads exactly what
+// this one drew.
 void Texture::keepInCache() const {
   if (cacheFolder.empty() || source.size == 0) return;
   TextureCache{cacheFolder}.write(name + kCacheSuffix, source, compressed);
@@ -133,11 +133,7 @@ unsigned int Texture::upload() {
   if (fromCache) {
     uploadCompressed();
     summary = compressed.summary;
-  } else if (generated) {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    uploadMipmaps(pixels, width, height);
-    summary = TextureSummary::of(pixels, width, height);
-  } else if (compressible()) {
+  } else if (!generated && compressible()) {
     // DXT1 when every pixel is opaque, DXT5 otherwise.
     compressed =
         dxt::compressWithMipmaps(imageData, width, height, everyPixelOpaque(imageData, width, height));
@@ -147,10 +143,11 @@ unsigned int Texture::upload() {
     summary = compressed.summary = TextureSummary::of(levelZero.data(), width, height);
     keepInCache();
   } else {
-    // Loading converted every image to RGBA bytes.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, imageData);
-    uploadMipmaps(imageData, width, height);
-    summary = TextureSummary::of(imageData, width, height);
+    // Generated, or decoded and converted to RGBA bytes by the load.
+    const unsigned char* rgba = generated ? pixels : imageData;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    uploadMipmaps(rgba, width, height);
+    summary = TextureSummary::of(rgba, width, height);
   }
   TextureSummary::remember(texture, summary);
   glBindTexture(GL_TEXTURE_2D, 0);

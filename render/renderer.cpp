@@ -54,9 +54,8 @@ bool Renderer::init(int windowWidth, int windowHeight) {
   glEnable(GL_TEXTURE_2D);  // refused by a core context; the error is dropped below
   loadFramebufferEntryPoints();
 
-  sceneColorTex = createColorTexture();
-  copyTexB = createColorTexture();
-  holdFinishedPicture(0, 0);  // nothing is stretched at the window's size
+  sceneColorTex = createColorTexture(width, height);
+  copyTexB = createColorTexture(0, 0);  // holds a picture only while it is scaled
   createShadowTarget();
   createSceneTarget();
   glGetError();
@@ -124,11 +123,11 @@ void Renderer::loadFramebufferEntryPoints() const {
   glGenerateMipmapEXT = reinterpret_cast<PFNGLGENERATEMIPMAPEXTPROC>(fetch("glGenerateMipmapEXT"));
 }
 
-GLuint Renderer::createColorTexture() const {
+GLuint Renderer::createColorTexture(int textureWidth, int textureHeight) const {
   GLuint texture = 0;
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, textureWidth, textureHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -84,7 +84,7 @@ struct Renderer {
   bool openWindow();
   void printContextLines() const;
   void loadFramebufferEntryPoints() const;
-  GLuint createColorTexture() const;
+  GLuint createColorTexture(int textureWidth, int textureHeight) const;
   void createShadowTarget();
   void createSceneTarget();
   void loadPostPrograms();

@@ -45,8 +45,7 @@ void ShadowPass::create(GLint positionLocation) {
 
 void ShadowPass::draw(const Scene* scene, const Camera& lightCamera, GLuint shadowFbo, GLuint shadowDepthTex,
                       ViewCulling& culling) const {
-  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, shadowFbo);
-  glDrawBuffer(GL_NONE);  // depth only
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, shadowFbo);  // depth only: it draws into no colour buffer
   glClear(GL_DEPTH_BUFFER_BIT);
   glDisable(GL_BLEND);
   // The last scene pass left the shadow map bound on its own unit; it is being written now.
