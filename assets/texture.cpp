@@ -128,8 +128,10 @@ unsigned int Texture::upload() {
   glBindTexture(GL_TEXTURE_2D, texture);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  // With a mipmapped filter set before level 0 goes up, Mesa makes room for the whole chain at once. With
+  // GL_LINEAR it holds level 0 on its own, then the chain beside it, and keeps both until the first
+  // mipmapped draw: three quarters of every image again, until the race first shows it.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   if (fromCache) {
     uploadCompressed();
     summary = compressed.summary;
@@ -149,6 +151,8 @@ unsigned int Texture::upload() {
     uploadMipmaps(rgba, width, height);
     summary = TextureSummary::of(rgba, width, height);
   }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   TextureSummary::remember(texture, summary);
   glBindTexture(GL_TEXTURE_2D, 0);
   forgetDecodedImage();

@@ -8,6 +8,8 @@
 #include <IL/il.h>
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <array>
 #include <fstream>
 #include <iterator>
@@ -237,6 +239,60 @@ TEST(TextureLoaded, FailedLoadsUploadPlainWhite) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     expectPlainWhite256(name);
     expectFullMipmapChain(name);
+  }
+}
+
+// The heap that Mesa's software renderer keeps textures in, in bytes; 0 where a sanitizer's allocator
+// stands in for glibc's and the figure says nothing.
+size_t heapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return 0;
+#else
+  return mallinfo2().uordblks;
+#endif
+}
+
+// Bytes of the levels the GL reports for the texture, as they went up.
+size_t chainBytes(GLuint name) {
+  size_t bytes = 0;
+  glBindTexture(GL_TEXTURE_2D, name);
+  for (GLint level = 0;; ++level) {
+    GLint width = 0, height = 0, compressed = GL_FALSE, size = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &width);
+    if (width == 0) break;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &height);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_COMPRESSED, &compressed);
+    if (compressed) glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_COMPRESSED_IMAGE_SIZE, &size);
+    bytes += compressed ? static_cast<size_t>(size) : 4 * static_cast<size_t>(width) * height;
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return bytes;
+}
+
+// An image goes up as one mipmapped texture. Level 0 held apart from the chain until the first mipmapped
+// draw costs three quarters of the image again, which the game's textures cannot afford.
+TEST(TextureMemory, AnImageTakesItsMipmapChainAndNoMore) {
+  if (heapInUse() == 0) GTEST_SKIP() << "no glibc heap figures under a sanitizer";
+  const struct {
+    const char* name;
+    bool generated;
+  } kCases[] = {{"generated checker", true}, {"metal.jpg, compressed", false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Texture* t = newTexture();
+    const size_t before = heapInUse();
+    if (c.generated) {
+      t->makeChecker();
+    } else {
+      t->folder = "../Harrowquill2/textures/";
+      ASSERT_TRUE(t->load("metal.jpg"));
+      ASSERT_GE(t->width, 64) << "too small to go up compressed";
+    }
+    const GLuint name = t->upload();
+    const double grown = static_cast<double>(heapInUse()) - static_cast<double>(before);
+    const double chain = static_cast<double>(chainBytes(name));
+    EXPECT_GT(grown, 0.9 * chain) << "the figure no longer sees the texture";
+    EXPECT_LT(grown, 1.15 * chain + 16384);
   }
 }
 
