@@ -7,7 +7,6 @@
 #include <GL/glew.h>
 #include <IL/il.h>
 #include <gtest/gtest.h>
-
 #include <malloc.h>
 
 #include <array>
