@@ -8,9 +8,6 @@
 
 namespace {
 
-// Small leaves keep the exact tests few; two to four triangles balance them against node visits.
-constexpr int kLeafSize = 3;
-
 struct CornerKey {
   std::array<uint32_t, 3> bits{};
   uint32_t corner = 0;
@@ -62,7 +59,7 @@ class TreeBuilder {
   void buildNode(std::size_t begin, std::size_t end) {
     const std::size_t index = nodes_.size();
     nodes_.push_back({static_cast<int32_t>(begin), static_cast<int32_t>(end), 0});
-    if (end - begin <= static_cast<std::size_t>(kLeafSize)) return;
+    if (end - begin <= static_cast<std::size_t>(BoundingTree::kLeafSize)) return;
     const int axis = widestAxis(begin, end);
     const std::size_t middle = begin + (end - begin) / 2;
     std::nth_element(order_.begin() + begin, order_.begin() + middle, order_.begin() + end,
@@ -167,7 +164,7 @@ void BoundingTree::build(const float* triangleCorners, std::size_t triangleCount
   fittedCount = 0;
   reach[0] = reach[1] = reach[2] = 0;
   if (triangleCount == 0) return;
-  nodes.reserve(2 * triangleCount / kLeafSize + 1);
+  nodes.reserve(2 * triangleCount / BoundingTree::kLeafSize + 1);
   const std::vector<std::array<double, 3>> centroids = centroidsOf(triangleCorners, triangleCount);
   TreeBuilder builder(centroids, nodes);
   builder.buildNode(0, triangleCount);

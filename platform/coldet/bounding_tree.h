@@ -35,6 +35,9 @@ struct BoundingTree {
   // A node of at most this many triangles gets its placed box fitted to its placed corners (pose.h), so
   // it keeps no model-space box: most nodes are that small, and a box is 48 bytes.
   static constexpr int32_t kFittedSize = 12;
+  // The most triangles a leaf holds. Small leaves keep the exact tests few; two to four triangles balance
+  // them against node visits.
+  static constexpr int32_t kLeafSize = 3;
 
   std::vector<float> vertices;    // x, y, z of each distinct corner position
   std::vector<uint32_t> corners;  // three vertex indices per triangle, leaf order

@@ -36,20 +36,17 @@ void Pose::set(const BoundingTree& tree, const float* matrix) {
     margin_[i] = kMarginScale * magnitude;
   }
   const std::size_t fittedCount = static_cast<std::size_t>(tree.fittedCount);
-  if (vertices_.size() != tree.vertexCount() || fitted_.size() != fittedCount ||
-      triangleBoxes_.size() != tree.triangleCount()) {
-    vertices_.assign(tree.vertexCount(), Vec3{});
+  if (vertices_.size() != tree.vertexCount() || fitted_.size() != fittedCount) {
+    vertices_.assign(tree.vertexCount(), PlacedVertex{});
     fitted_.assign(fittedCount, Box{});
-    triangleBoxes_.assign(tree.triangleCount(), Box{});
     generation_ = 0;
   }
   ++generation_;
   if (generation_ <= 1) {
     // First use, or the counter wrapped: no stamp may match by accident.
     generation_ = 1;
-    vertexStamps_.assign(tree.vertexCount(), 0);
+    for (PlacedVertex& vertex : vertices_) vertex.stamp = 0;
     fittedStamps_.assign(fittedCount, 0);
-    triangleStamps_.assign(tree.triangleCount(), 0);
   }
 }
 
@@ -57,7 +54,7 @@ Box Pose::nodeBox(int32_t node) {
   return tree_->nodes[node].size() <= BoundingTree::kFittedSize ? fittedBox(node) : carriedBox(node);
 }
 
-Box Pose::fitTriangle(int32_t triangle) {
+Box Pose::triangleBox(int32_t triangle) {
   Box box;
   const Vec3& a = vertex(tree_->corners[3 * triangle]);
   const Vec3& b = vertex(tree_->corners[3 * triangle + 1]);

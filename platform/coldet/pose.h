@@ -27,25 +27,20 @@ class Pose {
   Box nodeBox(int32_t node);
   // The placed corner; fitting a box to it needs no margin, since the triangle test reads this very value.
   const Vec3& vertex(uint32_t index) {
-    if (vertexStamps_[index] != generation_) {
-      vertices_[index] = placePoint(matrix_, &tree_->vertices[3 * index]);
-      vertexStamps_[index] = generation_;
+    PlacedVertex& placed = vertices_[index];
+    if (placed.stamp != generation_) {
+      placed.at = placePoint(matrix_, &tree_->vertices[3 * index]);
+      placed.stamp = generation_;
     }
-    return vertices_[index];
+    return placed.at;
   }
-  // The box of one placed triangle, empty when a corner is not finite.
-  const Box& triangleBox(int32_t triangle) {
-    if (triangleStamps_[triangle] != generation_) {
-      triangleBoxes_[triangle] = fitTriangle(triangle);
-      triangleStamps_[triangle] = generation_;
-    }
-    return triangleBoxes_[triangle];
-  }
+  // The box of one placed triangle, empty when a corner is not finite. Fitted anew at every call from the
+  // placed corners: kept per triangle, the boxes of a course's floor would hold megabytes for the race.
+  Box triangleBox(int32_t triangle);
 
  private:
   Box carriedBox(int32_t node) const;
   Box fittedBox(int32_t node);
-  Box fitTriangle(int32_t triangle);
 
   const BoundingTree* tree_ = nullptr;
   float matrix_[16] = {};
@@ -55,10 +50,12 @@ class Pose {
   double margin_[3] = {};
   bool finite_ = false;
   uint32_t generation_ = 0;  // caches below are valid where their stamp equals it
-  std::vector<Vec3> vertices_;
-  std::vector<uint32_t> vertexStamps_;
+  // A corner and its stamp side by side: a triangle's box reads three of them, one memory line each.
+  struct PlacedVertex {
+    Vec3 at;
+    uint32_t stamp = 0;
+  };
+  std::vector<PlacedVertex> vertices_;
   std::vector<Box> fitted_;  // by the slot of a small inner node
   std::vector<uint32_t> fittedStamps_;
-  std::vector<Box> triangleBoxes_;
-  std::vector<uint32_t> triangleStamps_;
 };

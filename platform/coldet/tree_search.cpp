@@ -73,13 +73,16 @@ bool leafSeparated(const BoundingTree& tree, Pose& pose, const TreeNode& leaf, c
 
 bool leavesIntersect(const BoundingTree& a, Pose& pa, const TreeNode& leafA, const BoundingTree& b, Pose& pb,
                      const TreeNode& leafB, const Box& boxB, TrianglePair& found) {
+  // Fitted once here rather than once per triangle of leaf A.
+  Box trianglesB[BoundingTree::kLeafSize];
+  for (int32_t j = leafB.begin; j < leafB.end; ++j) trianglesB[j - leafB.begin] = pb.triangleBox(j);
   for (int32_t i = leafA.begin; i < leafA.end; ++i) {
     const Box triangleA = pa.triangleBox(i);
     if (!triangleA.overlaps(boxB)) continue;
     Vec3 cornersA[3];
     placedCorners(a, pa, i, cornersA);
     for (int32_t j = leafB.begin; j < leafB.end; ++j) {
-      if (!triangleA.overlaps(pb.triangleBox(j))) continue;
+      if (!triangleA.overlaps(trianglesB[j - leafB.begin])) continue;
       Vec3 cornersB[3];
       placedCorners(b, pb, j, cornersB);
       if (trianglesIntersect(cornersA, cornersB)) {

@@ -1,7 +1,7 @@
 // Guards textures against what shows as wrong pictures in the game: a checker with its squares shifted or
 // see-through, images upside down (the top row must be the last row GL holds), alpha lost or made up,
-// missing mipmap levels (black or sparkling floors with the mipmapped filters), and a failed or broken
-// image file uploading garbage instead of plain white.
+// missing mipmap levels (black or sparkling floors with the mipmapped filters), a failed or broken
+// image file uploading garbage instead of plain white, and an image that the GL holds twice.
 #include "assets/texture.h"
 
 #include <GL/glew.h>
@@ -244,7 +244,7 @@ TEST(TextureLoaded, FailedLoadsUploadPlainWhite) {
 // The heap that Mesa's software renderer keeps textures in, in bytes; 0 where a sanitizer's allocator
 // stands in for glibc's and the figure says nothing.
 size_t heapInUse() {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef HQ_SANITIZED
   return 0;
 #else
   return mallinfo2().uordblks;

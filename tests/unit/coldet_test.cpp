@@ -30,10 +30,10 @@ const Matrix kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 // What a finalized model needs per triangle of a terrain: the tree (distinct vertices, corner indices,
 // nodes, and the model-space boxes of the few nodes too big to be fitted) and the pose's caches (placed
-// vertices, boxes of the triangles and of the small inner nodes, their stamps), measured at 114 B. A copy
-// of the corners as given would add 36, a model-space box for every node about 30, a cached box for
-// every leaf about 25.
-constexpr double kTreeAndPoseBytesPerTriangle = 114;
+// vertices and boxes of the small inner nodes, with their stamps), measured at 64 B. A copy of the
+// corners as given would add 36, a model-space box for every node about 30, a cached box for every leaf
+// about 25, a cached box for every triangle 52.
+constexpr double kTreeAndPoseBytesPerTriangle = 64;
 constexpr double kCornerCopyBytes = 36;
 
 Matrix translation(float x, float y, float z) {
