@@ -2,9 +2,10 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <glm/glm.hpp>
-#include <unordered_map>
+#include <utility>
 
 #include "assets/mesh.h"
 
@@ -86,30 +87,57 @@ void triangleGradients(const Corner* corners, glm::vec3& u, glm::vec3& v) {
   if (!std::isfinite(glm::dot(u, u)) || !std::isfinite(glm::dot(v, v))) u = v = glm::vec3(0.0f);
 }
 
-}  // namespace
-
-std::vector<float> IndexedVertices::cornerGradients(const Mesh& mesh) {
-  std::unordered_map<Corner, uint32_t, CornerHash> groupOf;
-  std::vector<uint32_t> groups;
+// The mesh's corners with, for each, the number of its group of equal corners, numbered in order of
+// first use. The vertex arrays and the gradients share one grouping: hashing every corner is most of the
+// work of laying out a model.
+struct CornerGroups {
   std::vector<Corner> corners;
-  for (int corner = 0; corner < mesh.vertexCount; ++corner) {
-    corners.push_back(cornerOf(mesh, corner));
-    groups.push_back(groupOf.emplace(corners.back(), static_cast<uint32_t>(groupOf.size())).first->second);
+  std::vector<uint32_t> groupOf;
+  uint32_t count = 0;
+};
+
+// Open addressing over a power-of-two table at most half full: one flat array instead of a node per
+// group, which on a fresh heap costs a page fault every few dozen corners.
+CornerGroups groupCorners(const Mesh& mesh) {
+  const size_t cornerCount = mesh.vertexCount > 0 ? static_cast<size_t>(mesh.vertexCount) : 0;
+  CornerGroups groups;
+  groups.corners.reserve(cornerCount);
+  groups.groupOf.reserve(cornerCount);
+  size_t slotCount = 16;
+  while (slotCount < 2 * cornerCount) slotCount *= 2;
+  constexpr uint32_t kEmpty = UINT32_MAX;
+  std::vector<uint32_t> slots(slotCount, kEmpty);  // the first corner of a group, or kEmpty
+  for (size_t corner = 0; corner < cornerCount; ++corner) {
+    const Corner c = cornerOf(mesh, static_cast<int>(corner));
+    groups.corners.push_back(c);
+    size_t slot = CornerHash()(c) & (slotCount - 1);
+    while (slots[slot] != kEmpty && groups.corners[slots[slot]] != c) slot = (slot + 1) & (slotCount - 1);
+    if (slots[slot] == kEmpty) {
+      slots[slot] = static_cast<uint32_t>(corner);
+      groups.groupOf.push_back(groups.count++);
+    } else {
+      groups.groupOf.push_back(groups.groupOf[slots[slot]]);
+    }
   }
-  std::vector<glm::vec3> sumU(groupOf.size()), sumV(groupOf.size());
-  std::vector<int> triangles(groupOf.size(), 0);
+  return groups;
+}
+
+std::vector<float> gradientsByCorner(const CornerGroups& groups) {
+  std::vector<glm::vec3> sumU(groups.count), sumV(groups.count);
+  std::vector<int> triangles(groups.count, 0);
+  const std::vector<Corner>& corners = groups.corners;
   for (size_t first = 0; first + 3 <= corners.size(); first += 3) {
     glm::vec3 u, v;
     triangleGradients(&corners[first], u, v);
     for (size_t corner = first; corner < first + 3; ++corner) {
-      sumU[groups[corner]] += u;
-      sumV[groups[corner]] += v;
-      ++triangles[groups[corner]];
+      sumU[groups.groupOf[corner]] += u;
+      sumV[groups.groupOf[corner]] += v;
+      ++triangles[groups.groupOf[corner]];
     }
   }
   std::vector<float> out;
   out.reserve(6 * corners.size());
-  for (uint32_t group : groups) {
+  for (uint32_t group : groups.groupOf) {
     const float share = triangles[group] ? 1.0f / static_cast<float>(triangles[group]) : 0.0f;
     const glm::vec3 u = sumU[group] * share, v = sumV[group] * share;
     out.insert(out.end(), {u.x, u.y, u.z, v.x, v.y, v.z});
@@ -117,16 +145,28 @@ std::vector<float> IndexedVertices::cornerGradients(const Mesh& mesh) {
   return out;
 }
 
+}  // namespace
+
+std::vector<float> IndexedVertices::cornerGradients(const Mesh& mesh) {
+  return gradientsByCorner(groupCorners(mesh));
+}
+
 IndexedVertices IndexedVertices::shared(const Mesh& mesh) {
+  CornerGroups groups = groupCorners(mesh);
+  const std::vector<float> gradients = gradientsByCorner(groups);
   IndexedVertices out;
-  std::unordered_map<Corner, uint32_t, CornerHash> seen;
-  out.indices.reserve(static_cast<size_t>(mesh.vertexCount));
-  const std::vector<float> gradients = cornerGradients(mesh);
-  for (int corner = 0; corner < mesh.vertexCount; ++corner) {
-    const Corner c = cornerOf(mesh, corner);
-    auto [at, isNew] = seen.emplace(c, static_cast<uint32_t>(seen.size()));
-    if (isNew) addVertex(out, c, &gradients[6 * static_cast<size_t>(corner)]);
-    out.indices.push_back(at->second);
+  out.positions.reserve(4 * static_cast<size_t>(groups.count));
+  out.normals.reserve(3 * static_cast<size_t>(groups.count));
+  out.texCoords.reserve(2 * static_cast<size_t>(groups.count));
+  out.colours.reserve(3 * static_cast<size_t>(groups.count));
+  out.gradientsU.reserve(3 * static_cast<size_t>(groups.count));
+  out.gradientsV.reserve(3 * static_cast<size_t>(groups.count));
+  uint32_t added = 0;
+  for (size_t corner = 0; corner < groups.corners.size(); ++corner) {
+    if (groups.groupOf[corner] != added) continue;  // its group's vertex is already in
+    addVertex(out, groups.corners[corner], &gradients[6 * corner]);
+    ++added;
   }
+  out.indices = std::move(groups.groupOf);
   return out;
 }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <glm/glm.hpp>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,25 @@ TEST(IndexedVertices, SharesOnlyCornersEqualInEveryAttribute) {
     EXPECT_EQ(listed.vertexCount(), mesh.vertexCount);
     expectCornersReadBack(mesh, listed);
   }
+}
+
+// A model-sized mesh whose corners come back again and again in a scrambled order: each is found again
+// however crowded the lookup gets, and the vertices are numbered in order of first use.
+TEST(IndexedVertices, ManyRepeatedCornersAreNumberedByFirstUse) {
+  constexpr int kDistinct = 701, kCorners = 3000;  // 37 steps through every number below a prime
+  std::vector<Corner> corners;
+  std::vector<uint32_t> expected;
+  std::map<int, uint32_t> numberOf;
+  for (int i = 0; i < kCorners; ++i) {
+    const int which = (i * 37) % kDistinct;
+    corners.push_back({static_cast<float>(which % 10), static_cast<float>(which / 10), 0, 1, 0.5f});
+    expected.push_back(numberOf.emplace(which, static_cast<uint32_t>(numberOf.size())).first->second);
+  }
+  const Mesh mesh = meshOf(corners);
+  const IndexedVertices shared = IndexedVertices::shared(mesh);
+  EXPECT_EQ(shared.vertexCount(), kDistinct);
+  EXPECT_EQ(shared.indices, expected);
+  expectCornersReadBack(mesh, shared);
 }
 
 // A mesh whose attribute arrays are shorter than its corner count reads zeros past their ends (w = 1).
