@@ -12,8 +12,9 @@
 // "--race": the game's own main loop with the configuration it finds, on the real clock with the sound
 // engine running, and the driving bot at the keys (injected, as a player's) until it has raced both laps,
 // or for the given seconds at most; prints the frame rate's median and 5th percentile, the average
-// resolution scale, the median frame in units of the yardstick's full-screen pass, and the processor time
-// of all the process's threads per frame (steadier than the clock on a busy machine).
+// resolution scale, the median frame in units of the yardstick's full-screen pass, the processor time
+// of all the process's threads per frame (steadier than the clock on a busy machine), and the resident
+// memory at the end of the race.
 //
 // "--race-views [views]": the bot races both laps on a clock of 60 steady frames a second without drawing,
 // and at `views` moments spread over the race (default 16) draws the frame it sees at full size, again and
@@ -27,7 +28,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -192,6 +195,15 @@ void topSpeed(Renderer& renderer, double seconds) {
   std::printf("  after the crash: %zu frames, %s\n", crashed.size(), medianAndTail(crashed).c_str());
 }
 
+// A figure of /proc/self/status in MB, such as "VmRSS:" (resident now) or "VmHWM:" (resident at most).
+long statusMb(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field)) / 1024;
+  return 0;
+}
+
 double percentile(std::vector<double> values, double share) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
@@ -241,6 +253,8 @@ void race(Renderer& renderer, double seconds) {
       "race frame: median %.1f ms = %.1f full-screen passes of %.2f ms; processor time %.1f ms a frame\n",
       medianMs, passMs > 0 ? medianMs / passMs : 0.0, passMs, cpuPerFrame);
   std::printf("race speed-ups: shadow map kept in %ld frames\n", renderer.keptShadowMap().framesKept);
+  std::printf("race memory: %ld MB resident at the end, %ld MB at most since the start\n", statusMb("VmRSS:"),
+              statusMb("VmHWM:"));
 }
 
 // The quickest of `repeats` runs of `draw`, each finished with glFinish, in ms.
