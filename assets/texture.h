@@ -21,7 +21,7 @@ struct Texture {
   // Creates the GL texture (repeat, linear, with mipmaps) and returns its name, and lets DevIL free its
   // decoded image. A large image goes up S3TC-compressed (a quarter to an eighth of the memory) and, with
   // a cache folder, the compressed levels are kept there for the next start. A texture whose load failed
-  // goes up as plain white. Needs a current context and glGenerateMipmapEXT loaded.
+  // goes up as plain white. Needs a current context.
   unsigned int upload();
 
   std::string folder;                          // put before every file name

@@ -16,6 +16,13 @@ void checkFramebuffer(const char* message) {
   if (status != GL_FRAMEBUFFER_COMPLETE_EXT) std::printf("%s%u\n", message, status);
 }
 
+// New, undefined RGBA contents of the given size; 0 x 0 holds no storage.
+void sizeColorTexture(GLuint texture, int textureWidth, int textureHeight) {
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, textureWidth, textureHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 ShaderProgram* loadPostProgram(const char* name) {
   auto* program = new ShaderProgram(std::string(kShaderFolder) + name);
   glBindFragDataLocation(program->program, 0, "out_color");
@@ -126,8 +133,8 @@ void Renderer::loadFramebufferEntryPoints() const {
 GLuint Renderer::createColorTexture(int textureWidth, int textureHeight) const {
   GLuint texture = 0;
   glGenTextures(1, &texture);
+  sizeColorTexture(texture, textureWidth, textureHeight);
   glBindTexture(GL_TEXTURE_2D, texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, textureWidth, textureHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -216,22 +223,15 @@ void Renderer::fitPicture() {
   if (newWidth != pictureWidth_ || newHeight != pictureHeight_) resizePicture(newWidth, newHeight);
 }
 
-// The finished picture of a scaled frame waits in copyTexB to be stretched over the window; a frame at
-// the window's size goes there directly, so the texture then holds nothing.
-void Renderer::holdFinishedPicture(int pictureWidth, int pictureHeight) const {
-  glBindTexture(GL_TEXTURE_2D, copyTexB);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pictureWidth, pictureHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glBindTexture(GL_TEXTURE_2D, 0);
-}
-
 // The render targets take the picture's size; at the window's size they are as start-up made them.
 void Renderer::resizePicture(int newWidth, int newHeight) {
   pictureWidth_ = newWidth;
   pictureHeight_ = newHeight;
-  glBindTexture(GL_TEXTURE_2D, sceneColorTex);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, newWidth, newHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  sizeColorTexture(sceneColorTex, newWidth, newHeight);
+  // The finished picture of a scaled frame waits in copyTexB to be stretched over the window; a frame at
+  // the window's size goes there directly, so the texture then holds nothing.
   const bool scaled = newWidth != width || newHeight != height;
-  holdFinishedPicture(scaled ? newWidth : 0, scaled ? newHeight : 0);
+  sizeColorTexture(copyTexB, scaled ? newWidth : 0, scaled ? newHeight : 0);
   glBindTexture(GL_TEXTURE_2D, shadowDepthTex);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, newWidth, newHeight, 0, GL_DEPTH_COMPONENT,
                GL_UNSIGNED_BYTE, nullptr);

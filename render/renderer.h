@@ -92,7 +92,6 @@ struct Renderer {
   void measureFrame();
   void fitPicture();
   void resizePicture(int newWidth, int newHeight);
-  void holdFinishedPicture(int pictureWidth, int pictureHeight) const;
 
   // The frame.
   void scenePass(const Camera& lightCamera, GLuint target);

@@ -7,7 +7,6 @@
 #include <GL/glew.h>
 #include <IL/il.h>
 #include <gtest/gtest.h>
-#include <malloc.h>
 
 #include <array>
 #include <fstream>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "platform/glfw2/glfw2.h"
+#include "support/heap_in_use.h"
 
 namespace {
 
@@ -241,16 +241,6 @@ TEST(TextureLoaded, FailedLoadsUploadPlainWhite) {
   }
 }
 
-// The heap that Mesa's software renderer keeps textures in, in bytes; 0 where a sanitizer's allocator
-// stands in for glibc's and the figure says nothing.
-size_t heapInUse() {
-#ifdef HQ_SANITIZED
-  return 0;
-#else
-  return mallinfo2().uordblks;
-#endif
-}
-
 // Bytes of the levels the GL reports for the texture, as they went up.
 size_t chainBytes(GLuint name) {
   size_t bytes = 0;
@@ -271,7 +261,9 @@ size_t chainBytes(GLuint name) {
 // An image goes up as one mipmapped texture. Level 0 held apart from the chain until the first mipmapped
 // draw costs three quarters of the image again, which the game's textures cannot afford.
 TEST(TextureMemory, AnImageTakesItsMipmapChainAndNoMore) {
-  if (heapInUse() == 0) GTEST_SKIP() << "no glibc heap figures under a sanitizer";
+#ifdef HQ_SANITIZED
+  GTEST_SKIP() << "the sanitizers' allocator keeps its own books";
+#endif
   const struct {
     const char* name;
     bool generated;

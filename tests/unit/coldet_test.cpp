@@ -8,7 +8,6 @@
 #include "platform/coldet/coldet.h"
 
 #include <gtest/gtest.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <array>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "reference/brute_force_collision.h"
+#include "support/heap_in_use.h"
 
 namespace {
 
@@ -86,12 +86,6 @@ std::vector<float> terrain(int cells) {
     }
   }
   return corners;
-}
-
-// Bytes the heap has handed out and not had back (this test allocates on one thread only).
-std::size_t heapInUse() {
-  const struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
 }
 
 // A unit cube's twelve triangles, corner at the origin.
