@@ -23,6 +23,7 @@ int main() {
     renderer->scene->update(clock, renderer->width, renderer->height);
     // Until the first driving frame there is no vehicle to follow; the blur keeps its last strength.
     if (clock.vehicle) renderer->speed = clock.vehicle->speed;
+    settleAfterFirstFrames(clock);
   }
   return 0;
 }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/config_file.h"
+#include "assets/cache_file.h"
+#include "assets/program_cache.h"
 #include "game/chosen_course.h"
 #include "game/frame_clock.h"
 #include "game/ghost.h"
@@ -36,6 +38,9 @@ void giveBackStartUpMemory() {
   malloc_trim(0);
 }
 
+// By then the race has shown the course from the start and the picture size has settled.
+constexpr float kSettledRaceSeconds = 3.0f;
+
 // The ghost borrows the look of the scooter's wheels, body and rider and is placed by the frame update.
 void showBestRunsGhost(Renderer& renderer) {
   auto* ghost = new Ghost();
@@ -59,6 +64,7 @@ Renderer* startUp() {
   prepareChosenCourse(cfg, courses, centreLine);
   startLoadingCourseModels();  // on the other core, while the window and the programs come up
 
+  programCache().folder = kGameCacheFolder;
   auto* renderer = new Renderer();
   if (!renderer->init(cfg.width, cfg.height)) {
     finishLoadingCourseModels();
@@ -87,4 +93,11 @@ void startFirstRace(Renderer& renderer) {
   std::printf("---NEW RACE---\n");
   glfw2::glfwSetTime(0.0);
   renderer.frameClock->lastTime = 0;
+}
+
+void settleAfterFirstFrames(const FrameClock& clock) {
+  static bool settled = false;
+  if (settled || clock.raceTime() < kSettledRaceSeconds) return;
+  settled = true;
+  malloc_trim(0);
 }

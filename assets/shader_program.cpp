@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
+#include "assets/program_cache.h"
 #include "platform/glfw2/glfw2.h"
 
 namespace {
@@ -38,7 +40,8 @@ std::string compilerLog(GLuint shader) {
   return std::string(log, static_cast<size_t>(length));
 }
 
-GLuint compileShader(const std::string& source, GLenum type) {
+// A shader object holding the source, not yet compiled: a program taken from the cache needs no compile.
+GLuint createShader(const std::string& source, GLenum type) {
   GLuint shader = glCreateShader(type);
   if (shader == 0) {
     std::printf("Could not create shader object.\n");
@@ -47,31 +50,50 @@ GLuint compileShader(const std::string& source, GLenum type) {
   const GLchar* text = source.c_str();
   GLint length = static_cast<GLint>(source.size());
   glShaderSource(shader, 1, &text, &length);
+  return shader;
+}
+
+void compileShader(GLuint shader) {
+  if (shader == 0) return;
   glCompileShader(shader);
   GLint status = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
-  if (status == 1) return shader;
+  if (status == 1) return;
   std::printf("Shader compilation failed: %d\n", status);
   std::printf("compiler_log: %s", compilerLog(shader).c_str());
-  return shader;
 }
 
 }  // namespace
 
 ShaderProgram::ShaderProgram(const std::string& basePath) {
-  std::string vertexSource = readWholeFile(basePath + ".vert");
-  std::string fragmentSource = readWholeFile(basePath + ".frag");
-  vertexShader = compileShader(vertexSource, GL_VERTEX_SHADER);
-  fragmentShader = compileShader(fragmentSource, GL_FRAGMENT_SHADER);
-  program = glCreateProgram();
+  vertexShader = createShader(readWholeFile(basePath + ".vert"), GL_VERTEX_SHADER);
+  fragmentShader = createShader(readWholeFile(basePath + ".frag"), GL_FRAGMENT_SHADER);
+  program = createCachedProgram();
   glAttachShader(program, vertexShader);
   glAttachShader(program, fragmentShader);
   link();
 }
 
 void ShaderProgram::link() {
-  glLinkProgram(program);
+  linkThroughCache(program, sourceOf(vertexShader), sourceOf(fragmentShader), [this] { compileOnce(); });
   GLint status = 0;
   glGetProgramiv(program, GL_LINK_STATUS, &status);
   if (status != 1) std::printf("Shader linking did not return true: %d\n", status);
+}
+
+void ShaderProgram::compileOnce() {
+  if (compiled_) return;
+  compiled_ = true;
+  compileShader(vertexShader);
+  compileShader(fragmentShader);
+}
+
+std::string sourceOf(GLuint shader) {
+  GLint length = 0;
+  glGetShaderiv(shader, GL_SHADER_SOURCE_LENGTH, &length);
+  if (length <= 1) return std::string();
+  std::vector<GLchar> text(static_cast<size_t>(length));
+  GLsizei written = 0;
+  glGetShaderSource(shader, length, &written, text.data());
+  return std::string(text.data(), static_cast<size_t>(written));
 }

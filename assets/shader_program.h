@@ -1,5 +1,6 @@
 // A vertex and fragment shader pair read from base + ".vert" and base + ".frag", compiled and linked.
-// Problems are printed and never stop the game: a program that failed stays in use.
+// Problems are printed and never stop the game: a program that failed stays in use. A program that an
+// earlier start linked alike comes from the program cache, and its shaders are then never compiled.
 #pragma once
 
 #include <GL/glew.h>
@@ -15,4 +16,13 @@ struct ShaderProgram {
   GLuint program = 0;
   GLuint vertexShader = 0;
   GLuint fragmentShader = 0;
+
+ private:
+  // Compiles both shaders the first time a link needs them, printing what the compiler says.
+  void compileOnce();
+
+  bool compiled_ = false;
 };
+
+// The source text a shader object was given; empty for none.
+std::string sourceOf(GLuint shader);

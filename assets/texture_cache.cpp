@@ -2,7 +2,6 @@
 
 #include <GL/glew.h>
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,25 +10,13 @@
 #include <cstring>
 #include <utility>
 
+#include "assets/cache_file.h"
+
 namespace {
 
 constexpr char kMagic[8] = {'H', 'Q', 'T', 'E', 'X', 'C', '0', '2'};
 constexpr int kBlockSide = 4;
 constexpr int kMaxSide = 1 << 15;
-constexpr uint64_t kChecksumStart = 14695981039346656037ull;  // FNV-1a's offset basis and prime
-constexpr uint64_t kChecksumPrime = 1099511628211ull;
-
-// FNV-1a over 8-byte words, then the bytes left: a damaged or cut-off file shows, at memory speed.
-uint64_t checksumOf(const unsigned char* data, size_t size, uint64_t sum = kChecksumStart) {
-  size_t i = 0;
-  for (; i + 8 <= size; i += 8) {
-    uint64_t word = 0;
-    std::memcpy(&word, data + i, 8);
-    sum = (sum ^ word) * kChecksumPrime;
-  }
-  for (; i < size; ++i) sum = (sum ^ data[i]) * kChecksumPrime;
-  return sum;
-}
 
 // Everything before the levels' blocks; the level sizes follow it, the blocks after them.
 struct Header {
@@ -61,64 +48,6 @@ bool take(const std::vector<unsigned char>& bytes, size_t& offset, T& value) {
   return true;
 }
 
-std::string withoutTrailingSlash(const std::string& folder) {
-  std::string path = folder;
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path.empty() ? "." : path;
-}
-
-// The folder itself, never a link planted at its name.
-int openFolder(const std::string& folder) {
-  return open(withoutTrailingSlash(folder).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-}
-
-// The whole of an ordinary file with one name; a link, a device or a shared file reads as nothing.
-bool readPlainFile(int folder, const std::string& name, std::vector<unsigned char>& bytes) {
-  const int fd = openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat facts {};
-  bool ok = fstat(fd, &facts) == 0 && S_ISREG(facts.st_mode) && facts.st_nlink == 1;
-  if (ok) {
-    bytes.resize(static_cast<size_t>(facts.st_size));
-    size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t got = read(fd, bytes.data() + done, bytes.size() - done);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) break;
-      done += static_cast<size_t>(got);
-    }
-    ok = done == bytes.size();
-  }
-  close(fd);
-  return ok;
-}
-
-bool writeAll(int fd, const std::vector<unsigned char>& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t got = write(fd, bytes.data() + done, bytes.size() - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    done += static_cast<size_t>(got);
-  }
-  return true;
-}
-
-// A name nobody can guess beforehand, created exclusively: a link planted there is never followed.
-int createTemporary(int folder, const std::string& name, std::string& temporary) {
-  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    unsigned char random[12] = {};
-    if (getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) return -1;
-    temporary = name + ".new-";
-    for (unsigned char byte : random) temporary += kLetters[byte % (sizeof kLetters - 1)];
-    const int fd =
-        openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
 int blockBytesOf(unsigned int internalFormat) {
   switch (internalFormat) {
     case GL_COMPRESSED_RGB_S3TC_DXT1_EXT:
@@ -133,7 +62,7 @@ int blockBytesOf(unsigned int internalFormat) {
 }  // namespace
 
 uint64_t TextureCache::checksum(const unsigned char* data, size_t size) {
-  return checksumOf(data, size);
+  return cacheChecksum(data, size);
 }
 
 size_t CompressedImage::levelBytes(int width, int height) const {
@@ -169,14 +98,14 @@ bool SourceStamp::read(const std::string& path) {
   if (ok) {
     size = static_cast<uint64_t>(facts.st_size);
     modifiedNs = static_cast<int64_t>(facts.st_mtim.tv_sec) * 1000000000 + facts.st_mtim.tv_nsec;
-    checksum = kChecksumStart;
+    checksum = kCacheChecksumStart;
     std::vector<unsigned char> chunk(1 << 16);
     for (;;) {
       const ssize_t got = ::read(fd, chunk.data(), chunk.size());
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) ok = false;
       if (got <= 0) break;
-      checksum = checksumOf(chunk.data(), static_cast<size_t>(got), checksum);
+      checksum = cacheChecksum(chunk.data(), static_cast<size_t>(got), checksum);
     }
   }
   close(fd);
@@ -186,16 +115,8 @@ bool SourceStamp::read(const std::string& path) {
 bool TextureCache::read(const std::string& name, const SourceStamp& source, CompressedImage& result) const {
   result = CompressedImage{};
   CompressedImage image;  // handed out only whole: a half-read one would go up as garbage
-  const int dir = openFolder(folder);
-  if (dir < 0) return false;
   std::vector<unsigned char> bytes;
-  const bool got = readPlainFile(dir, name, bytes);
-  close(dir);
-  uint64_t storedSum = 0;
-  if (!got || bytes.size() < sizeof(Header) + sizeof storedSum) return false;
-  std::memcpy(&storedSum, bytes.data() + bytes.size() - sizeof storedSum, sizeof storedSum);
-  bytes.resize(bytes.size() - sizeof storedSum);
-  if (checksumOf(bytes.data(), bytes.size()) != storedSum) return false;
+  if (!readCacheFile(folder, name, bytes)) return false;
 
   size_t offset = 0;
   Header header;
@@ -238,18 +159,5 @@ bool TextureCache::write(const std::string& name, const SourceStamp& source,
     append(bytes, LevelSize{level.width, level.height});
   for (const CompressedImage::Level& level : image.levels)
     bytes.insert(bytes.end(), level.blocks.begin(), level.blocks.end());
-  append(bytes, checksumOf(bytes.data(), bytes.size()));
-
-  mkdir(withoutTrailingSlash(folder).c_str(), 0755);  // most starts find it there already
-  const int dir = openFolder(folder);
-  if (dir < 0) return false;
-  std::string temporary;
-  const int fd = createTemporary(dir, name, temporary);
-  bool ok = fd >= 0 && writeAll(fd, bytes);
-  if (fd >= 0 && close(fd) != 0) ok = false;
-  // No sync: a file cut short by a crash fails its checksum and is made again.
-  if (ok) ok = renameat(dir, temporary.c_str(), dir, name.c_str()) == 0;
-  if (!ok && fd >= 0) unlinkat(dir, temporary.c_str(), 0);
-  close(dir);
-  return ok;
+  return writeCacheFile(folder, name, std::move(bytes));
 }

@@ -33,7 +33,7 @@ constexpr PlayerEntry kPlayerEntries[] = {
     {"record.txt", EntryKind::file, FirstContents::noRecordYet},
     {"ghost.run", EntryKind::file, FirstContents::none},  // made by the game with a record
     {"courses", EntryKind::folder, FirstContents::none},  // made by the game when it builds a course
-    {"cache", EntryKind::folder, FirstContents::none},    // the game's compressed textures
+    {"cache", EntryKind::folder, FirstContents::none},    // compressed textures, linked programs
 };
 constexpr const char* kNoRecordYet = "0:0:0\n";  // the game's own "no record yet"
 

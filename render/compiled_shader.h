@@ -9,5 +9,8 @@
 // The shader object's name, or 0 when it did not compile.
 GLuint compiledShader(GLenum type, const std::string& source);
 
-// The source text a shader object was given; empty for none.
-std::string sourceOf(GLuint shader);
+// A shader object given the source but not compiled: a link that the program cache answers needs none.
+GLuint uncompiledShader(GLenum type, const std::string& source);
+
+// Compiles the shader unless it has compiled already.
+void compileUnlessCompiled(GLuint shader);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "assets/program_cache.h"
 #include "assets/shader_program.h"
 #include "render/compiled_shader.h"
 
@@ -37,16 +38,20 @@ GLuint buildShaderVariant(GLuint baseProgram, GLuint vertexShader, const std::st
   GLint linked = GL_FALSE;
   glGetProgramiv(baseProgram, GL_LINK_STATUS, &linked);
   if (linked != GL_TRUE) return 0;
-  const GLuint fragment = compiledShader(GL_FRAGMENT_SHADER, withMacros(fragmentSource, macros));
-  if (fragment == 0) return 0;
-  const GLuint program = glCreateProgram();
+  const std::string variantSource = withMacros(fragmentSource, macros);
+  const GLuint fragment = uncompiledShader(GL_FRAGMENT_SHADER, variantSource);
+  const GLuint program = createCachedProgram();
   glAttachShader(program, vertexShader);
   glAttachShader(program, fragment);
   glDeleteShader(fragment);  // freed with the program
   copyAttributeLocations(baseProgram, program);
   const GLint output = glGetFragDataLocation(baseProgram, "out_color");
   if (output >= 0) glBindFragDataLocation(program, static_cast<GLuint>(output), "out_color");
-  glLinkProgram(program);
+  // The base program may have come from the cache with its vertex shader never compiled.
+  linkThroughCache(program, sourceOf(vertexShader), variantSource, [&] {
+    compileUnlessCompiled(vertexShader);
+    glCompileShader(fragment);
+  });
   glGetProgramiv(program, GL_LINK_STATUS, &linked);
   if (linked == GL_TRUE) return program;
   glDeleteProgram(program);

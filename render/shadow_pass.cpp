@@ -2,6 +2,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "assets/program_cache.h"
 #include "render/compiled_shader.h"
 #include "render/view_culling.h"
 #include "scene/camera.h"
@@ -30,13 +31,15 @@ void setMatrix(GLint location, const glm::mat4& m) {
 }  // namespace
 
 void ShadowPass::create(GLint positionLocation) {
-  program_ = glCreateProgram();
-  const GLuint shaders[] = {compiledShader(GL_VERTEX_SHADER, kDepthVertexSource),
-                            compiledShader(GL_FRAGMENT_SHADER, kDepthFragmentSource)};
+  program_ = createCachedProgram();
+  const GLuint shaders[] = {uncompiledShader(GL_VERTEX_SHADER, kDepthVertexSource),
+                            uncompiledShader(GL_FRAGMENT_SHADER, kDepthFragmentSource)};
   for (GLuint shader : shaders) glAttachShader(program_, shader);
   if (positionLocation >= 0)
     glBindAttribLocation(program_, static_cast<GLuint>(positionLocation), "in_position");
-  glLinkProgram(program_);
+  linkThroughCache(program_, kDepthVertexSource, kDepthFragmentSource, [&] {
+    for (GLuint shader : shaders) glCompileShader(shader);
+  });
   for (GLuint shader : shaders) glDeleteShader(shader);  // freed with the program
   transform_ = glGetUniformLocation(program_, "transform_matrix");
   view_ = glGetUniformLocation(program_, "view_matrix");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/cache_file.h"
 #include "assets/indexed_vertices.h"
 #include "assets/mesh.h"
 #include "assets/model_prefetch.h"
@@ -21,8 +22,6 @@
 namespace {
 
 constexpr const char* kTextureFolder = "../Harrowquill2/textures/";
-// Beside the record: the player's own writable folder.
-constexpr const char* kTextureCacheFolder = "../Harrowquill2/cache/";
 
 // The 27 image files, in the order their textures are created after the white and checker textures.
 const char* const kImageFiles[] = {
@@ -73,7 +72,7 @@ CourseTextures createCourseTextures() {
   for (const char* file : kImageFiles) {
     auto texture = std::make_unique<Texture>();
     texture->folder = kTextureFolder;
-    texture->cacheFolder = kTextureCacheFolder;
+    texture->cacheFolder = kGameCacheFolder;
     texture->load(file);  // a failed load uploads as plain white
     textures.images.push_back(texture->upload());
   }

@@ -23,6 +23,7 @@
 #include "assets/texture.h"
 #include "assets/texture_summary.h"
 #include "platform/glfw2/glfw2.h"
+#include "support/small_gl_context.h"
 
 namespace {
 
@@ -31,18 +32,10 @@ namespace fs = std::filesystem;
 class GlContext : public testing::Environment {
  public:
   void SetUp() override {
-    using namespace glfw2;
-    ASSERT_TRUE(glfwInit());
-    glfwOpenWindowHint(hint::openglVersionMajor, 3);
-    glfwOpenWindowHint(hint::openglVersionMinor, 2);
-    glfwOpenWindowHint(hint::openglProfile, profile::core);
-    glfwOpenWindowHint(hint::openglForwardCompat, 1);
-    ASSERT_TRUE(glfwOpenWindow(64, 64, 8, 8, 8, 8, 24, 8, mode::window)) << "needs an X display";
-    glewExperimental = GL_TRUE;
-    ASSERT_EQ(glewInit(), static_cast<GLenum>(GLEW_OK));
-    glGetError();
+    openSmallGlContext();
+    if (testing::Test::HasFatalFailure()) return;
     glGenerateMipmapEXT =
-        reinterpret_cast<PFNGLGENERATEMIPMAPEXTPROC>(glfwGetProcAddress("glGenerateMipmapEXT"));
+        reinterpret_cast<PFNGLGENERATEMIPMAPEXTPROC>(glfw2::glfwGetProcAddress("glGenerateMipmapEXT"));
     ASSERT_NE(glGenerateMipmapEXT, nullptr);
     ilInit();
   }

@@ -36,10 +36,13 @@ trap cleanup EXIT
 export DISPLAY="$display" LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
-# A game folder beside the shipped data with the configuration of the run.
+# A game folder beside the shipped data with the configuration of the run. The caches stay from run to
+# run, as they do from start to start of a player's game.
 prepare() {
+  [ -d "$work/Harrowquill2/cache" ] && mv "$work/Harrowquill2/cache" "$work/cache"
   rm -rf "${work:?}/bin" "${work:?}/Harrowquill2"
   mkdir -p "$work/bin" "$work/Harrowquill2"
+  [ -d "$work/cache" ] && mv "$work/cache" "$work/Harrowquill2/cache"
   for entry in shader models textures sounds; do ln -s "$root/data/Harrowquill2/$entry" "$work/Harrowquill2/$entry"; done
   sed "$1" "$root/data/Harrowquill2/config.cfg" > "$work/Harrowquill2/config.cfg"
   echo "0:0:0" > "$work/Harrowquill2/record.txt"
@@ -85,6 +88,9 @@ race() {
   prepare "$1"
   (cd "$work/bin" && "$bench" --race 2>/dev/null | grep '^race' || echo "race: no figures")
 }
+# A first start fills the caches, so that every run below starts as a player's second start does.
+prepare "$full"
+(cd "$work/bin" && "$bench" --race-views 1 >/dev/null 2>&1) || true
 printf 'race at full size:\n%s\n' "$(race "$full")"
 printf 'race in the shipped configuration:\n%s\n' "$(race 's/^//')"
 [ -n "${HQ_RACE_ONLY:-}" ] && exit 0

@@ -223,12 +223,16 @@ void race(Renderer& renderer, double seconds) {
   double last = glfw2::glfwGetTime();
   const double start = last;
   double cpuStart = 0;
+  long mostInRace = 0;  // resident, sampled once a second
   for (int frame = 0; !clock.finished && !vehicle->crashed && last - start < seconds; ++frame) {
     driving_bot::holdKeys(bot.drive(driving_bot::viewBefore(*vehicle, clock, last + lastFrame)));
     renderer.renderFrame();
     renderer.scene->update(clock, renderer.width, renderer.height);
     if (clock.vehicle) renderer.speed = clock.vehicle->speed;
+    settleAfterFirstFrames(clock);
     const double now = glfw2::glfwGetTime();
+    if (static_cast<long>(now) != static_cast<long>(last))
+      mostInRace = std::max(mostInRace, statusMb("VmRSS:"));
     lastFrame = now - last;
     last = now;
     if (frame == 9) cpuStart = processCpuMs();
@@ -253,8 +257,10 @@ void race(Renderer& renderer, double seconds) {
       "race frame: median %.1f ms = %.1f full-screen passes of %.2f ms; processor time %.1f ms a frame\n",
       medianMs, passMs > 0 ? medianMs / passMs : 0.0, passMs, cpuPerFrame);
   std::printf("race speed-ups: shadow map kept in %ld frames\n", renderer.keptShadowMap().framesKept);
-  std::printf("race memory: %ld MB resident at the end, %ld MB at most since the start\n", statusMb("VmRSS:"),
-              statusMb("VmHWM:"));
+  std::printf(
+      "race memory: %ld MB resident at the end, %ld MB at most during the race, %ld MB at most since the "
+      "start\n",
+      statusMb("VmRSS:"), mostInRace, statusMb("VmHWM:"));
 }
 
 // The quickest of `repeats` runs of `draw`, each finished with glFinish, in ms.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Start-up of the real game on the shipped data: time from exec to the first race frame on screen and the
-# resident memory after 10 s of driving, median of several starts; first with the texture cache removed
-# before every start (cold), then with the cache the first of those starts wrote (warm).
+# resident memory after 10 s of driving, median of several starts; first with the cache folder (compressed
+# textures, linked programs) removed before every start (cold), then with the caches the first of those
+# starts wrote (warm).
 #
 # Usage: tools/bench/startup/startup.sh [starts, default 5]   (after a build: ./test.sh or cmake --build build)
 set -euo pipefail
@@ -32,7 +33,7 @@ cp "$root/data/Harrowquill2/config.cfg" "$work/Harrowquill2/config.cfg"
 echo "0:0:0" > "$work/Harrowquill2/record.txt"
 
 cd "$work/bin"
-echo "cold (no texture cache):"
+echo "cold (no textures or programs cached):"
 "$bench" "$game" "$starts" --remove "$work/Harrowquill2/cache"
-echo "warm (texture cache in place):"
+echo "warm (caches in place):"
 "$bench" "$game" "$starts"
