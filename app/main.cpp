@@ -1,6 +1,7 @@
 // Harrowquill: start-up, the main loop, and the end of the process.
 #include <cstdio>
 
+#include "app/freed_memory.h"
 #include "app/startup.h"
 #include "game/frame_clock.h"
 #include "game/player_vehicle.h"
@@ -18,12 +19,13 @@ int main() {
 
   // Main loop: one frame, one update, until the window system closes the window.
   FrameClock& clock = *renderer->frameClock;
+  FreedMemory freedMemory;
   while (glfw2::glfwGetWindowParam(glfw2::param::opened)) {
     renderer->renderFrame();
     renderer->scene->update(clock, renderer->width, renderer->height);
     // Until the first driving frame there is no vehicle to follow; the blur keeps its last strength.
     if (clock.vehicle) renderer->speed = clock.vehicle->speed;
-    settleAfterFirstFrames(clock);
+    freedMemory.afterFrame(clock.raceTime(), renderer->resolution.changeCount());
   }
   return 0;
 }

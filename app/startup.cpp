@@ -38,9 +38,6 @@ void giveBackStartUpMemory() {
   malloc_trim(0);
 }
 
-// By then the race has shown the course from the start and the picture size has settled.
-constexpr float kSettledRaceSeconds = 3.0f;
-
 // The ghost borrows the look of the scooter's wheels, body and rider and is placed by the frame update.
 void showBestRunsGhost(Renderer& renderer) {
   auto* ghost = new Ghost();
@@ -93,11 +90,4 @@ void startFirstRace(Renderer& renderer) {
   std::printf("---NEW RACE---\n");
   glfw2::glfwSetTime(0.0);
   renderer.frameClock->lastTime = 0;
-}
-
-void settleAfterFirstFrames(const FrameClock& clock) {
-  static bool settled = false;
-  if (settled || clock.raceTime() < kSettledRaceSeconds) return;
-  settled = true;
-  malloc_trim(0);
 }

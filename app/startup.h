@@ -1,7 +1,6 @@
 // Everything the game does before its first frame.
 #pragma once
 
-struct FrameClock;
 struct Renderer;
 
 // Reads the configuration, opens the window, builds the lit-scene program, assembles the world and creates
@@ -11,7 +10,3 @@ Renderer* startUp();
 
 // Announces the race and starts its clock at zero, so that loading time never counts as race time.
 void startFirstRace(Renderer& renderer);
-
-// Call after every frame. The race's first seconds build the drawing code for what they show, and the
-// building frees a good deal of memory as it goes; once they are over, that is handed back, once.
-void settleAfterFirstFrames(const FrameClock& clock);

@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "app/freed_memory.h"
 #include "app/startup.h"
 #include "game/frame_clock.h"
 #include "game/player_vehicle.h"
@@ -224,12 +225,13 @@ void race(Renderer& renderer, double seconds) {
   const double start = last;
   double cpuStart = 0;
   long mostInRace = 0;  // resident, sampled once a second
+  FreedMemory freedMemory;
   for (int frame = 0; !clock.finished && !vehicle->crashed && last - start < seconds; ++frame) {
     driving_bot::holdKeys(bot.drive(driving_bot::viewBefore(*vehicle, clock, last + lastFrame)));
     renderer.renderFrame();
     renderer.scene->update(clock, renderer.width, renderer.height);
     if (clock.vehicle) renderer.speed = clock.vehicle->speed;
-    settleAfterFirstFrames(clock);
+    freedMemory.afterFrame(clock.raceTime(), renderer.resolution.changeCount());
     const double now = glfw2::glfwGetTime();
     if (static_cast<long>(now) != static_cast<long>(last))
       mostInRace = std::max(mostInRace, statusMb("VmRSS:"));
@@ -259,8 +261,8 @@ void race(Renderer& renderer, double seconds) {
   std::printf("race speed-ups: shadow map kept in %ld frames\n", renderer.keptShadowMap().framesKept);
   std::printf(
       "race memory: %ld MB resident at the end, %ld MB at most during the race, %ld MB at most since the "
-      "start\n",
-      statusMb("VmRSS:"), mostInRace, statusMb("VmHWM:"));
+      "start; freed memory handed back %d times\n",
+      statusMb("VmRSS:"), mostInRace, statusMb("VmHWM:"), freedMemory.handBacks);
 }
 
 // The quickest of `repeats` runs of `draw`, each finished with glFinish, in ms.
