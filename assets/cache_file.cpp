@@ -11,6 +11,9 @@
 namespace {
 
 constexpr uint64_t kChecksumPrime = 1099511628211ull;  // FNV-1a's prime
+// The largest file the game writes is a few MB (the sky's compressed image); anything far larger was not
+// written by it, and reading it whole could take more memory than the machine has.
+constexpr off_t kMaxFileBytes = 256 << 20;
 
 std::string withoutTrailingSlash(const std::string& folder) {
   std::string path = folder;
@@ -28,7 +31,8 @@ bool readPlainFile(int folder, const std::string& name, std::vector<unsigned cha
   const int fd = openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat facts {};
-  bool ok = fstat(fd, &facts) == 0 && S_ISREG(facts.st_mode) && facts.st_nlink == 1;
+  bool ok = fstat(fd, &facts) == 0 && S_ISREG(facts.st_mode) && facts.st_nlink == 1 &&
+            facts.st_size <= kMaxFileBytes;
   if (ok) {
     bytes.resize(static_cast<size_t>(facts.st_size));
     size_t done = 0;

@@ -18,7 +18,8 @@ constexpr uint64_t kCacheChecksumStart = 14695981039346656037ull;  // FNV-1a's o
 uint64_t cacheChecksum(const unsigned char* data, size_t size, uint64_t sum = kCacheChecksumStart);
 
 // The cache file `name` in `folder` (which ends with a path separator) without its closing checksum;
-// false when the file is missing, is a link or a second name, or fails its checksum.
+// false when the file is missing, is a link or a second name, is far larger than any the game writes, or
+// fails its checksum.
 bool readCacheFile(const std::string& folder, const std::string& name, std::vector<unsigned char>& body);
 
 // Writes `body` and its checksum as the cache file `name`, making the folder if need be. False when the

@@ -235,6 +235,7 @@ TEST_F(ProgramCacheTest, SpoiledCacheFilesAreRebuiltNeverUsed) {
        }},
       {"a second name of a good cache file",
        [](const std::string& file) { fs::create_hard_link(file, file + ".other"); }},
+      {"grown to a terabyte (sparse)", [](const std::string& file) { fs::resize_file(file, 1ull << 40); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -203,6 +203,8 @@ TEST_F(TextureCacheTest, SpoiledCacheFilesAreRebuiltNeverUsed) {
        [](const std::string& cacheFile, const std::string&) {
          fs::create_hard_link(cacheFile, cacheFile + ".other");
        }},
+      {"grown to a terabyte (sparse): reading it whole would exhaust memory",
+       [](const std::string& cacheFile, const std::string&) { fs::resize_file(cacheFile, 1ull << 40); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
