@@ -1,5 +1,6 @@
 #include "assets/program_cache.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -31,21 +32,13 @@ const std::string& glIdentity() {
   return identity;
 }
 
-bool glTakesBinaries() {
-  GLint formats = 0;
-  glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
-  return formats > 0 && glProgramBinary && glGetProgramBinary;
-}
-
-bool glTakesFormat(GLenum format) {
+// The binary formats the GL takes back; none when it lacks the calls.
+std::vector<GLint> binaryFormats() {
   GLint count = 0;
-  glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &count);
-  if (count <= 0) return false;
-  std::vector<GLint> formats(static_cast<size_t>(count));
-  glGetIntegerv(GL_PROGRAM_BINARY_FORMATS, formats.data());
-  for (GLint known : formats)
-    if (static_cast<GLenum>(known) == format) return true;
-  return false;
+  if (glProgramBinary && glGetProgramBinary) glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &count);
+  std::vector<GLint> formats(static_cast<size_t>(std::max(count, 0)));
+  if (!formats.empty()) glGetIntegerv(GL_PROGRAM_BINARY_FORMATS, formats.data());
+  return formats;
 }
 
 std::string sized(const char* what, const std::string& text) {
@@ -77,7 +70,9 @@ std::string ProgramCache::fileName(const std::string& inputs) {
 }
 
 bool ProgramCache::load(GLuint program, const std::string& inputs) const {
-  if (folder.empty() || inputs.empty() || !glTakesBinaries()) return false;
+  if (folder.empty() || inputs.empty()) return false;
+  const std::vector<GLint> formats = binaryFormats();
+  if (formats.empty()) return false;
   std::vector<unsigned char> bytes;
   if (!readCacheFile(folder, fileName(inputs), bytes) || bytes.size() < sizeof(Header)) return false;
   Header header;
@@ -88,7 +83,8 @@ bool ProgramCache::load(GLuint program, const std::string& inputs) const {
     return false;
   const unsigned char* storedInputs = bytes.data() + sizeof header;
   if (std::memcmp(storedInputs, inputs.data(), inputs.size()) != 0) return false;
-  if (!glTakesFormat(header.binaryFormat)) return false;
+  if (std::find(formats.begin(), formats.end(), static_cast<GLint>(header.binaryFormat)) == formats.end())
+    return false;
   const unsigned char* binary = storedInputs + inputs.size();
   const auto binaryLength = static_cast<GLsizei>(afterHeader - inputs.size());
   glProgramBinary(program, header.binaryFormat, binary, binaryLength);
@@ -96,7 +92,7 @@ bool ProgramCache::load(GLuint program, const std::string& inputs) const {
 }
 
 bool ProgramCache::store(GLuint program, const std::string& inputs) const {
-  if (folder.empty() || inputs.empty() || !glTakesBinaries() || !linked(program)) return false;
+  if (folder.empty() || inputs.empty() || binaryFormats().empty() || !linked(program)) return false;
   GLint length = 0;
   glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);
   if (length <= 0) return false;
