@@ -58,11 +58,22 @@ void Renderer::renderFrame() {
   scenePass(light, cfg.bloom || scaled ? sceneFbo : 0);
   // The ghost goes over the finished scene, into the target and viewport the scene pass left bound.
   if (scene) ghostPass.draw(*scene, phongProgram->program);
-  if (cfg.bloom) postChain_.draw(sceneColorTex, speed, scaled ? finishedFbo_ : 0);
-  if (scaled)
-    upscale_.draw(cfg.bloom ? finishedFbo_ : sceneFbo, pictureWidth_, pictureHeight_, width, height);
+  finishPicture(scaled);
   if (scene) scene->between.hide(*scene);
   glfw2::glfwSwapBuffers();
+}
+
+// The post chain and, for a scaled picture, the stretch over the window. The chain stretches the picture
+// in its last pass where its shader files allow; otherwise the finished picture waits in copyTexB.
+void Renderer::finishPicture(bool scaled) {
+  const bool bloom = config().bloom;
+  if (bloom && scaled && postChain_.finishesOverWindow(speed)) {
+    postChain_.drawOverWindow(sceneColorTex, speed, width, height);
+    return;
+  }
+  if (bloom && scaled) sizeCopyTarget(pictureWidth_, pictureHeight_);
+  if (bloom) postChain_.draw(sceneColorTex, speed, scaled ? finishedFbo_ : 0);
+  if (scaled) upscale_.draw(bloom ? finishedFbo_ : sceneFbo, pictureWidth_, pictureHeight_, width, height);
 }
 
 void Renderer::scenePass(const Camera& lightCamera, GLuint target) {

@@ -1,5 +1,8 @@
 #include "render/post_chain.h"
 
+#include <string>
+#include <vector>
+
 #include "assets/shader_program.h"
 #include "platform/config.h"
 #include "render/compiled_shader.h"
@@ -29,12 +32,15 @@ int halfOf(int pixels) {
 }
 
 constexpr const char* kStreaksFinish = "STREAKS_FINISH";
+constexpr const char* kStretched = "STRETCHED";
 
-// The speed blur's build that finishes the picture from its half-size streaks, or 0 when its file has none.
-GLuint streaksFinishOf(const ShaderProgram& speedBlur) {
-  const std::string source = sourceOf(speedBlur.fragmentShader);
-  if (source.find(kStreaksFinish) == std::string::npos) return 0;
-  return buildShaderVariant(speedBlur.program, speedBlur.vertexShader, source, {kStreaksFinish});
+// The build of `program` with `macros` defined, or 0 when its fragment shader does not mention them all:
+// without them it would be the program itself, which draws something else.
+GLuint buildOf(const ShaderProgram& program, const std::vector<std::string>& macros) {
+  const std::string source = sourceOf(program.fragmentShader);
+  for (const std::string& macro : macros)
+    if (source.find(macro) == std::string::npos) return 0;
+  return buildShaderVariant(program.program, program.vertexShader, source, macros);
 }
 
 // In wireframe mode the quads cover only their outlines: each target starts cleared, so that nothing
@@ -75,7 +81,9 @@ void PostChain::create(const PostPrograms& programs, int pictureWidth, int pictu
   resize(pictureWidth, pictureHeight);
   for (int i = 0; i < 2; ++i) glowFbo_[i] = framebufferFor(glowTex[i]);
   streakFbo_ = framebufferFor(streakTex);
-  streaksFinish_ = streaksFinishOf(*programs.speedBlur);
+  streaksFinish_ = buildOf(*programs.speedBlur, {kStreaksFinish});
+  if (streaksFinish_) stretchedFinish_ = buildOf(*programs.speedBlur, {kStreaksFinish, kStretched});
+  stretchedMix_ = buildOf(*programs.mix, {kStretched});
 }
 
 void PostChain::resize(int pictureWidth, int pictureHeight) {
@@ -85,8 +93,23 @@ void PostChain::resize(int pictureWidth, int pictureHeight) {
   allocateGrid(streakTex, halfOf(width_), halfOf(height_));
 }
 
+bool PostChain::finishesOverWindow(float speed) const {
+  return speed > 0.0f ? stretchedFinish_ != 0 : stretchedMix_ != 0;
+}
+
 void PostChain::draw(GLuint scenePicture, float speed, GLuint finalFbo) const {
+  drawInto(scenePicture, speed, finalFbo, width_, height_);
+}
+
+void PostChain::drawOverWindow(GLuint scenePicture, float speed, int windowWidth, int windowHeight) const {
+  ++stretchedFrames;
+  drawInto(scenePicture, speed, 0, windowWidth, windowHeight);
+}
+
+void PostChain::drawInto(GLuint scenePicture, float speed, GLuint finalFbo, int finalWidth,
+                         int finalHeight) const {
   const PostPrograms& p = programs_;
+  const bool stretched = finalWidth != width_ || finalHeight != height_;
   glDisable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);  // the quads cover every pixel; nothing to test
 
@@ -105,14 +128,14 @@ void PostChain::draw(GLuint scenePicture, float speed, GLuint finalFbo) const {
     glViewport(0, 0, halfOf(width_), halfOf(height_));
     startPass(streakFbo_);
     drawQuad(p.quadVao, p.speedBlur->program, scenePicture, glowTex[0], speed);
-    glViewport(0, 0, width_, height_);
+    glViewport(0, 0, finalWidth, finalHeight);
     startPass(finalFbo);
-    drawQuad(p.quadVao, streaksFinish_, scenePicture, streakTex, speed);
+    drawQuad(p.quadVao, stretched ? stretchedFinish_ : streaksFinish_, scenePicture, streakTex, speed);
   } else {
-    glViewport(0, 0, width_, height_);
+    glViewport(0, 0, finalWidth, finalHeight);
     startPass(finalFbo);
-    drawQuad(p.quadVao, speed > 0.0f ? p.speedBlur->program : p.mix->program, scenePicture, glowTex[0],
-             speed);
+    const GLuint mix = stretched ? stretchedMix_ : p.mix->program;
+    drawQuad(p.quadVao, speed > 0.0f ? p.speedBlur->program : mix, scenePicture, glowTex[0], speed);
   }
 
   glEnable(GL_DEPTH_TEST);

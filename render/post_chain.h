@@ -12,6 +12,9 @@
 // half the picture's size, and its build with STREAKS_FINISH adds them onto each pixel's own colour at full
 // size. Only that last read stays at full detail. A speed-blur file without that build is drawn at full
 // size in one pass.
+//
+// A picture drawn smaller than the window is finished straight onto the window by the last pass, built
+// with STRETCHED, which magnifies the picture and the streaks with linear filtering as it reads them.
 #pragma once
 
 #include <GL/glew.h>
@@ -39,6 +42,14 @@ struct PostChain {
   // finished picture into `finalFbo` (0: the window).
   void draw(GLuint scenePicture, float speed, GLuint finalFbo) const;
 
+  // Whether the chain can finish a picture smaller than the window straight onto the window at `speed`:
+  // the shader files must have the builds for it.
+  bool finishesOverWindow(float speed) const;
+  // Runs the chain on `scenePicture`, smaller than the window, and draws its last pass over the whole
+  // window, magnifying the picture as it finishes it. This takes the place of a stretch afterwards: no
+  // picture-sized target for the finished picture, and one pass over the window instead of two.
+  void drawOverWindow(GLuint scenePicture, float speed, int windowWidth, int windowHeight) const;
+
   // The glow grid: the bright-pass and the vertical blur write the first, the horizontal blur the second.
   GLuint glowTex[2] = {0, 0};
   // The speed blur's streaks with the glow, at half the picture's size.
@@ -46,14 +57,20 @@ struct PostChain {
 
   // Frames whose speed blur was drawn in two steps, streaks at half size: shows that they ran.
   mutable long halfSizeStreakFrames = 0;
+  // Frames whose last pass drew a smaller picture over the window.
+  mutable long stretchedFrames = 0;
 
   static constexpr int kGlowBlock = 4;  // pixels per glow cell in each direction
 
  private:
+  void drawInto(GLuint scenePicture, float speed, GLuint finalFbo, int finalWidth, int finalHeight) const;
+
   PostPrograms programs_;
   GLuint glowFbo_[2] = {0, 0};
   GLuint streakFbo_ = 0;
-  GLuint streaksFinish_ = 0;  // the speed blur's build that finishes the picture; 0: none
-  int width_ = 0;             // the picture's size
+  GLuint streaksFinish_ = 0;    // the speed blur's build that finishes the picture; 0: none
+  GLuint stretchedFinish_ = 0;  // the same, finishing a smaller picture over the window; 0: none
+  GLuint stretchedMix_ = 0;     // the mix's build that does so standing still; 0: none
+  int width_ = 0;               // the picture's size
   int height_ = 0;
 };

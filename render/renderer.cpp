@@ -223,15 +223,21 @@ void Renderer::fitPicture() {
   if (newWidth != pictureWidth_ || newHeight != pictureHeight_) resizePicture(newWidth, newHeight);
 }
 
+// The finished picture of a scaled frame waits in copyTexB to be stretched over the window only when the
+// post chain cannot stretch it itself; otherwise the texture holds nothing.
+void Renderer::sizeCopyTarget(int newWidth, int newHeight) {
+  if (newWidth == copyWidth_ && newHeight == copyHeight_) return;
+  copyWidth_ = newWidth;
+  copyHeight_ = newHeight;
+  sizeColorTexture(copyTexB, newWidth, newHeight);
+}
+
 // The render targets take the picture's size; at the window's size they are as start-up made them.
 void Renderer::resizePicture(int newWidth, int newHeight) {
   pictureWidth_ = newWidth;
   pictureHeight_ = newHeight;
   sizeColorTexture(sceneColorTex, newWidth, newHeight);
-  // The finished picture of a scaled frame waits in copyTexB to be stretched over the window; a frame at
-  // the window's size goes there directly, so the texture then holds nothing.
-  const bool scaled = newWidth != width || newHeight != height;
-  sizeColorTexture(copyTexB, scaled ? newWidth : 0, scaled ? newHeight : 0);
+  sizeCopyTarget(0, 0);  // sized again by the first frame that needs it
   glBindTexture(GL_TEXTURE_2D, shadowDepthTex);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, newWidth, newHeight, 0, GL_DEPTH_COMPONENT,
                GL_UNSIGNED_BYTE, nullptr);

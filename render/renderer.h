@@ -60,7 +60,7 @@ struct Renderer {
 
   // The size the 3D picture is drawn at, the window's unless the resolution
   // is scaled. The shadow map, the scene and the post chain work at this size; at any other than the
-  // window's the finished picture is stretched over the window.
+  // window's the finished picture is stretched over the window, by the post chain's last pass where it can.
   int pictureWidth() const { return pictureWidth_; }
   int pictureHeight() const { return pictureHeight_; }
 
@@ -92,9 +92,11 @@ struct Renderer {
   void measureFrame();
   void fitPicture();
   void resizePicture(int newWidth, int newHeight);
+  void sizeCopyTarget(int newWidth, int newHeight);
 
   // The frame.
   void scenePass(const Camera& lightCamera, GLuint target);
+  void finishPicture(bool scaled);
   void drawNode(const SceneNode& node, const FaceCulling::Eye& eye);
   void drawNodeWith(ShaderVariant& variant, const SceneNode& node, const FaceCulling::Eye& eye);
   void bindSceneTexture(GLuint texture, GLint location, bool nearestTexels) const;
@@ -103,6 +105,8 @@ struct Renderer {
   int pictureHeight_ = 0;
   double lastFrameStart_ = -1.0;  // GLFW time; negative before the first frame
   GLuint finishedFbo_ = 0;        // draws into copyTexB: the finished picture when it is scaled
+  int copyWidth_ = 0;             // copyTexB's size
+  int copyHeight_ = 0;
   PhongLocations phong_;
   ShaderVariant lit_{""};               // for lit nodes with a bump map
   ShaderVariant selfLit_{"SELF_LIT"};   // for nodes with neither diffuse nor specular light

@@ -1,6 +1,8 @@
 // Guards the post-processing chain: the glow weighs every pixel's light at full detail and spreads it as
 // a reference worked out on the processor does; wireframe frames show outlines only; the bloom spreads
 // light and the speed blur smears away from the middle; the chain leaves the state the next frame expects.
+#include "render/post_chain.h"
+
 #include <GL/glew.h>
 #include <IL/il.h>
 #include <gtest/gtest.h>
@@ -337,6 +339,20 @@ TEST_F(PostChainTest, SpeedStreaksAtHalfSizeLookLikeTheOnePassBlur) {
         << "brighter or darker at speed " << speed;
     EXPECT_LT(worst, 40) << "at speed " << speed;
   }
+}
+
+// Shader files of the chain without the builds that finish a smaller picture over the window: the chain
+// says it cannot, and the renderer stretches the finished picture afterwards instead.
+TEST_F(PostChainTest, FilesWithoutTheStretchedBuildsAreNotAskedForThem) {
+  auto* plain = keep(new ShaderProgram(std::string(HQ_FIXTURE_DIR) + "/shader/valid"));
+  glBindFragDataLocation(plain->program, 0, "out_color");
+  plain->link();
+  PostChain chain;
+  chain.create({plain, plain, plain, plain, plain, renderer().quadVao}, kWidth / 2, kHeight / 2);
+  EXPECT_FALSE(chain.finishesOverWindow(0.0f));
+  EXPECT_FALSE(chain.finishesOverWindow(0.8f));
+  EXPECT_TRUE(renderer().postChain().finishesOverWindow(0.0f)) << "the game's own files have them";
+  EXPECT_TRUE(renderer().postChain().finishesOverWindow(0.8f));
 }
 
 TEST_F(PostChainTest, LeavesTheStateTheNextFrameExpects) {

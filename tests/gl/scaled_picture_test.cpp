@@ -1,11 +1,13 @@
 // Guards the scaled 3D picture: at scale 1 the frame is the full-size one byte for byte, also after the
 // targets have been at another size; a fixed scale draws the shadow map, the scene and the post chain at
-// that size and stretches the finished picture over the whole window; slow frames measured on the GLFW
+// that size and stretches the finished picture over the whole window, in the post chain's last pass with
+// bloom on; slow frames measured on the GLFW
 // timer lower the scale in automatic mode and fast ones bring it back to full size.
 #include <GL/glew.h>
 #include <IL/il.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -130,14 +132,17 @@ TEST_F(ScaledPictureTest, FixedScaleDrawsAtThatSizeAndFillsTheWindow) {
   for (bool bloom : {true, false}) {
     config().bloom = bloom;
     const std::vector<unsigned char> full = frameAt(ResolutionMode::full, 1.0f);
-    EXPECT_EQ(widthOf(renderer().copyTexB), 0) << "nothing to stretch at full size, bloom " << bloom;
-    const long stretchedBefore = renderer().upscale().framesDrawn;
+    const long blitsBefore = renderer().upscale().framesDrawn;
+    const long finishedOverWindowBefore = renderer().postChain().stretchedFrames;
     const std::vector<unsigned char> half = frameAt(ResolutionMode::fixed, 0.5f);
-    EXPECT_EQ(renderer().upscale().framesDrawn, stretchedBefore + 1);
+    // With bloom the chain's last pass stretches the picture; without, a blit does.
+    EXPECT_EQ(renderer().upscale().framesDrawn, blitsBefore + (bloom ? 0 : 1));
+    EXPECT_EQ(renderer().postChain().stretchedFrames, finishedOverWindowBefore + (bloom ? 1 : 0));
     EXPECT_EQ(renderer().pictureWidth(), kWidth / 2);
     EXPECT_EQ(renderer().pictureHeight(), kHeight / 2);
-    for (GLuint texture : {renderer().sceneColorTex, renderer().shadowDepthTex, renderer().copyTexB})
+    for (GLuint texture : {renderer().sceneColorTex, renderer().shadowDepthTex})
       EXPECT_EQ(widthOf(texture), kWidth / 2) << "texture " << texture;
+    EXPECT_EQ(widthOf(renderer().copyTexB), 0) << "no finished picture kept apart, bloom " << bloom;
     long difference = 0, lit = 0, litFull = 0, brightness = 0;
     for (size_t i = 0; i < full.size(); i += 4) {
       difference += std::abs(int(full[i]) - int(half[i]));
@@ -155,6 +160,59 @@ TEST_F(ScaledPictureTest, FixedScaleDrawsAtThatSizeAndFillsTheWindow) {
     EXPECT_NEAR(half[4 * ((kHeight - 2) * kWidth + kWidth / 2)],
                 full[4 * ((kHeight - 2) * kWidth + kWidth / 2)], 24);
   }
+}
+
+// The chain's last pass drawn over the window magnifies the picture as it finishes it. Its picture must
+// be the one a stretch of the finished half-size picture gives, except that the stretch blends pixels
+// that were already cut off at full white, so that beside the brightest things it is darker: the glow
+// next to a white edge keeps its strength when the finish comes last. Standing still and moving both.
+TEST_F(ScaledPictureTest, FinishingOverTheWindowLooksLikeStretchingTheFinishedPicture) {
+  Renderer& r = renderer();
+  constexpr int kHalfWidth = kWidth / 2, kHalfHeight = kHeight / 2;
+  GLuint finished = 0, finishedFbo = 0;
+  glGenTextures(1, &finished);
+  glBindTexture(GL_TEXTURE_2D, finished);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kHalfWidth, kHalfHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glGenFramebuffersEXT(1, &finishedFbo);
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, finishedFbo);
+  glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, finished, 0);
+  std::vector<unsigned char> finishedPixels(4 * kHalfWidth * kHalfHeight);
+  // Whether the finished half-size picture is cut off at white in a texel the stretch blends at (x, y).
+  auto blendsWhite = [&](int x, int y) {
+    for (int v = std::max(0, (y - 1) / 2); v <= std::min(kHalfHeight - 1, (y + 1) / 2); ++v)
+      for (int u = std::max(0, (x - 1) / 2); u <= std::min(kHalfWidth - 1, (x + 1) / 2); ++u)
+        for (int c = 0; c < 3; ++c)
+          if (finishedPixels[4 * (v * kHalfWidth + u) + c] == 255) return true;
+    return false;
+  };
+  for (float speed : {0.0f, 0.8f}) {
+    r.speed = speed;
+    EXPECT_TRUE(r.postChain().finishesOverWindow(speed));
+    const std::vector<unsigned char> ours = frameAt(ResolutionMode::fixed, 0.5f);
+    r.postChain().draw(r.sceneColorTex, speed, finishedFbo);
+    glBindTexture(GL_TEXTURE_2D, finished);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, finishedPixels.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, finishedFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDrawBuffer(GL_BACK);
+    glBlitFramebuffer(0, 0, kHalfWidth, kHalfHeight, 0, 0, kWidth, kHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    capturePresented();
+    const std::vector<unsigned char>& stretched = presented();
+    int darkest = 0, brightestElsewhere = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        for (int c = 0; c < 3; ++c) {
+          const size_t i = 4 * static_cast<size_t>(y * kWidth + x) + c;
+          const int difference = int(ours[i]) - int(stretched[i]);
+          darkest = std::min(darkest, difference);
+          if (!blendsWhite(x, y)) brightestElsewhere = std::max(brightestElsewhere, difference);
+        }
+    EXPECT_GE(darkest, -4) << "at speed " << speed;
+    EXPECT_LE(brightestElsewhere, 4) << "at speed " << speed;
+  }
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  glDeleteFramebuffersEXT(1, &finishedFbo);
+  glDeleteTextures(1, &finished);
 }
 
 // The frames are made slow or fast through the injected GLFW time, 30 ms or 5 ms apart.

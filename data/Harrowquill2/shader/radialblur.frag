@@ -10,7 +10,8 @@
 // picture: each pixel's own colour with the last quarter of the weight, plus the streaks (tex2 there)
 // magnified with linear filtering. Where the reach is short, near the centre of the screen, the streaks
 // would only soften what the eye follows (the rider, the number wheels): there the pixel's own colour
-// takes their weight back, fully where the reach is under a pixel.
+// takes their weight back, fully where the reach is under a pixel. With STREAKS_FINISH and STRETCHED both
+// defined, it finishes a picture drawn smaller than the window straight onto the window.
 uniform sampler2D tex;
 uniform sampler2D tex2;
 uniform float speed;
@@ -36,10 +37,17 @@ float streakWeight(vec2 reach, vec2 size) {
 #ifdef STREAKS_FINISH
 void main() {
   vec2 size = vec2(textureSize(tex, 0));
+#ifdef STRETCHED
+  // Drawn over the window from a smaller picture: both the picture and the streaks are magnified.
+  vec3 own = texture(tex, v_texcoords).rgb;
+  vec2 pixel = v_texcoords * size;
+#else
   vec3 own = texelFetch(tex, ivec2(gl_FragCoord.xy), 0).rgb;
+  vec2 pixel = gl_FragCoord.xy;
+#endif
   float weight = streakWeight(reachFrom(v_texcoords), size);
   // Streak texel i covers the picture's pixels 2i and 2i + 1: its centre lies at 2i + 1.
-  vec3 streaks = texture(tex2, gl_FragCoord.xy / (2.0 * vec2(textureSize(tex2, 0)))).rgb;
+  vec3 streaks = texture(tex2, pixel / (2.0 * vec2(textureSize(tex2, 0)))).rgb;
   out_color = vec4(own * (1.0 - weight * float(kTaps - 1) / float(kTaps)) + streaks, 1.0);
 }
 #else
