@@ -44,7 +44,7 @@ status=0
 # and leaves its input in build-fuzz/findings/.
 fuzz_seconds="${FUZZ_SECONDS:-20}"
 mkdir -p build-fuzz/findings
-for target in config mesh record ghost; do
+for target in config mesh record ghost texture_cache; do
   mkdir -p "build-fuzz/work/$target"
   if ! ./build-fuzz/${target}_fuzzer "build-fuzz/work/$target" "tools/fuzz/corpus/$target" \
       -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 -close_fd_mask=1 \
