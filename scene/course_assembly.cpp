@@ -24,34 +24,41 @@ namespace {
 constexpr const char* kTextureFolder = "../Harrowquill2/textures/";
 
 // The 27 image files, in the order their textures are created after the white and checker textures.
-const char* const kImageFiles[] = {
-    "duo-space.jpg",
-    "floor_gerade.jpg",
-    "floor_gerade_n.jpg",
-    "floor_kurveklein.jpg",
-    "floor_kurveklein_n.jpg",
-    "floor_kurvegross.jpg",
-    "floor_kurvegross_n.jpg",
-    "floor_uebergang.jpg",
-    "floor_uebergang_n.jpg",
-    "tire.jpg",
-    "metal.jpg",
-    "numbers.jpg",
-    "lap2.jpg",
-    "new-record.jpg",
-    "explosion.png",
-    "sun2.png",
-    "container04b.jpg",
-    "vent11.jpg",
-    "vent11n.jpg",
-    "rusty.jpg",
-    "rustyn.jpg",
-    "explosive.jpg",
-    "explosiven.jpg",
-    "hatch12.jpg",
-    "hatch12n.jpg",
-    "babylonstation_JPG.jpg",
-    "ghoul_map_jpg.jpg",
+// Eight of them are never put on a node: their texture names are taken all the same, so that every later
+// image keeps its name, but nothing is read or stored for them (over 2 MB of texture memory).
+struct ImageFile {
+  const char* name;
+  bool onANode;
+};
+
+const ImageFile kImageFiles[] = {
+    {"duo-space.jpg", true},
+    {"floor_gerade.jpg", true},
+    {"floor_gerade_n.jpg", true},
+    {"floor_kurveklein.jpg", true},
+    {"floor_kurveklein_n.jpg", true},
+    {"floor_kurvegross.jpg", true},
+    {"floor_kurvegross_n.jpg", true},
+    {"floor_uebergang.jpg", true},
+    {"floor_uebergang_n.jpg", true},
+    {"tire.jpg", true},
+    {"metal.jpg", true},
+    {"numbers.jpg", true},
+    {"lap2.jpg", true},
+    {"new-record.jpg", true},
+    {"explosion.png", true},
+    {"sun2.png", false},
+    {"container04b.jpg", false},
+    {"vent11.jpg", false},
+    {"vent11n.jpg", false},
+    {"rusty.jpg", false},
+    {"rustyn.jpg", false},
+    {"explosive.jpg", true},
+    {"explosiven.jpg", true},
+    {"hatch12.jpg", false},
+    {"hatch12n.jpg", false},
+    {"babylonstation_JPG.jpg", true},
+    {"ghoul_map_jpg.jpg", true},
 };
 
 // A texture record is needed only until its upload: the GL texture and DevIL's decoded image live on for
@@ -69,11 +76,17 @@ CourseTextures createCourseTextures() {
   CourseTextures textures;
   textures.white = uploadNew(&Texture::makeWhite);
   textures.checker = uploadNew(&Texture::makeChecker);
-  for (const char* file : kImageFiles) {
+  for (const ImageFile& file : kImageFiles) {
+    GLuint name = 0;
+    if (!file.onANode) {
+      glGenTextures(1, &name);
+      textures.images.push_back(name);
+      continue;
+    }
     auto texture = std::make_unique<Texture>();
     texture->folder = kTextureFolder;
     texture->cacheFolder = kGameCacheFolder;
-    texture->load(file);  // a failed load uploads as plain white
+    texture->load(file.name);  // a failed load uploads as plain white
     textures.images.push_back(texture->upload());
   }
   return textures;
@@ -309,7 +322,7 @@ void createVertexArray(SceneNode& node, const IndexedVertices& vertices, const S
 
 GLuint CourseTextures::image(const char* file) const {
   for (size_t i = 0; i < images.size(); ++i)
-    if (std::string(kImageFiles[i]) == file) return images[i];
+    if (std::string(kImageFiles[i].name) == file) return images[i];
   return white;
 }
 

@@ -154,6 +154,24 @@ TEST_F(CourseAssemblyTest, EveryModelHasFacesAndEveryNodeATexture) {
   EXPECT_EQ(group("finish").nodes[0]->colorTexture, group("rollerman").nodes[0]->colorTexture + 1);
 }
 
+// The white and checker textures and the 27 images have consecutive names; the images that no node
+// shows keep their names but hold nothing, and every texture a node shows holds its image.
+TEST_F(CourseAssemblyTest, OnlyTheImagesNodesShowAreStored) {
+  std::set<GLuint> shown;
+  for (SceneNode* node : scene().nodes) shown.insert({node->colorTexture, node->bumpTexture});
+  const GLuint white = group("rollerman").nodes[0]->colorTexture;
+  int stored = 0;
+  for (GLuint name = white; name < white + 29; ++name) {
+    GLint width = 0;
+    glBindTexture(GL_TEXTURE_2D, name);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    EXPECT_EQ(width > 0, shown.count(name) == 1) << "texture " << name - white + 1;
+    stored += width > 0;
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+  EXPECT_EQ(stored, 21) << "white, checker and 19 images";
+}
+
 TEST_F(CourseAssemblyTest, ScooterRestsOnTheFloorClearOfTheGate) {
   auto& vehicle = static_cast<PlayerVehicle&>(group("rollerman"));
   EXPECT_TRUE(group("floor").collidesWith(vehicle.nodes[0]));
