@@ -3,6 +3,7 @@
 
 #include "app/freed_memory.h"
 #include "app/startup.h"
+#include "assets/cache_file.h"
 #include "game/frame_clock.h"
 #include "game/player_vehicle.h"
 #include "platform/glfw2/glfw2.h"
@@ -27,5 +28,7 @@ int main() {
     if (clock.vehicle) renderer->speed = clock.vehicle->speed;
     freedMemory.afterFrame(clock.raceTime(), renderer->resolution.changeCount());
   }
+  // Every cache file this run used is marked by now.
+  removeUnusedCacheFiles(kGameCacheFolder, kUnusedCacheDays);
   return 0;
 }

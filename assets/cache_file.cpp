@@ -1,5 +1,6 @@
 #include "assets/cache_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -7,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -87,20 +89,31 @@ uint64_t cacheChecksum(const unsigned char* data, size_t size, uint64_t sum) {
   return sum;
 }
 
+namespace {
+
+// Takes the closing checksum off `bytes`; false when it does not match what comes before it.
+bool stripChecksum(std::vector<unsigned char>& bytes) {
+  uint64_t storedSum = 0;
+  if (bytes.size() < sizeof storedSum) return false;
+  std::memcpy(&storedSum, bytes.data() + bytes.size() - sizeof storedSum, sizeof storedSum);
+  bytes.resize(bytes.size() - sizeof storedSum);
+  return cacheChecksum(bytes.data(), bytes.size()) == storedSum;
+}
+
+}  // namespace
+
 bool readCacheFile(const std::string& folder, const std::string& name, std::vector<unsigned char>& body) {
   body.clear();
   const int dir = openFolder(folder);
   if (dir < 0) return false;
   std::vector<unsigned char> bytes;
-  const bool got = readPlainFile(dir, name, bytes);
+  const bool whole = readPlainFile(dir, name, bytes) && stripChecksum(bytes);
+  // Used now: its time keeps it from the sweep of unused files. In a read-only folder the time stays
+  // old, which does no harm, since nothing can be removed from there either.
+  if (whole) utimensat(dir, name.c_str(), nullptr, AT_SYMLINK_NOFOLLOW);
   close(dir);
-  uint64_t storedSum = 0;
-  if (!got || bytes.size() < sizeof storedSum) return false;
-  std::memcpy(&storedSum, bytes.data() + bytes.size() - sizeof storedSum, sizeof storedSum);
-  bytes.resize(bytes.size() - sizeof storedSum);
-  if (cacheChecksum(bytes.data(), bytes.size()) != storedSum) return false;
-  body.swap(bytes);
-  return true;
+  if (whole) body.swap(bytes);
+  return whole;
 }
 
 bool writeCacheFile(const std::string& folder, const std::string& name, std::vector<unsigned char> body) {
@@ -120,4 +133,24 @@ bool writeCacheFile(const std::string& folder, const std::string& name, std::vec
   if (!ok && fd >= 0) unlinkat(dir, temporary.c_str(), 0);
   close(dir);
   return ok;
+}
+
+int removeUnusedCacheFiles(const std::string& folder, int days) {
+  const int dir = openFolder(folder);
+  if (dir < 0) return 0;
+  DIR* listing = fdopendir(dir);
+  if (listing == nullptr) {
+    close(dir);
+    return 0;
+  }
+  const time_t usedSince = time(nullptr) - static_cast<time_t>(days) * 24 * 60 * 60;
+  int removed = 0;
+  while (const dirent* entry = readdir(listing)) {
+    struct stat facts {};
+    if (fstatat(dir, entry->d_name, &facts, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(facts.st_mode) || facts.st_mtime >= usedSince) continue;
+    if (unlinkat(dir, entry->d_name, 0) == 0) ++removed;
+  }
+  closedir(listing);  // closes dir as well
+  return removed;
 }
