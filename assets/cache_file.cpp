@@ -2,13 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+
+#include "platform/file_writing.h"
 
 namespace {
 
@@ -50,25 +51,10 @@ bool readPlainFile(int folder, const std::string& name, std::vector<unsigned cha
   return ok;
 }
 
-bool writeAll(int fd, const std::vector<unsigned char>& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t got = write(fd, bytes.data() + done, bytes.size() - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    done += static_cast<size_t>(got);
-  }
-  return true;
-}
-
 // A name nobody can guess beforehand, created exclusively: a link planted there is never followed.
 int createTemporary(int folder, const std::string& name, std::string& temporary) {
-  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   for (int attempt = 0; attempt < 16; ++attempt) {
-    unsigned char random[12] = {};
-    if (getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) return -1;
-    temporary = name + ".new-";
-    for (unsigned char byte : random) temporary += kLetters[byte % (sizeof kLetters - 1)];
+    temporary = name + ".new-" + unguessableSuffix(attempt);
     const int fd =
         openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd >= 0 || errno != EEXIST) return fd;
@@ -126,7 +112,7 @@ bool writeCacheFile(const std::string& folder, const std::string& name, std::vec
   if (dir < 0) return false;
   std::string temporary;
   const int fd = createTemporary(dir, name, temporary);
-  bool ok = fd >= 0 && writeAll(fd, body);
+  bool ok = fd >= 0 && writeWhole(fd, body.data(), body.size());
   if (fd >= 0 && close(fd) != 0) ok = false;
   // No sync: a file cut short by a crash fails its checksum and is made again.
   if (ok) ok = renameat(dir, temporary.c_str(), dir, name.c_str()) == 0;

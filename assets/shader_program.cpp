@@ -40,16 +40,9 @@ std::string compilerLog(GLuint shader) {
   return std::string(log, static_cast<size_t>(length));
 }
 
-// A shader object holding the source, not yet compiled: a program taken from the cache needs no compile.
 GLuint createShader(const std::string& source, GLenum type) {
-  GLuint shader = glCreateShader(type);
-  if (shader == 0) {
-    std::printf("Could not create shader object.\n");
-    return 0;
-  }
-  const GLchar* text = source.c_str();
-  GLint length = static_cast<GLint>(source.size());
-  glShaderSource(shader, 1, &text, &length);
+  const GLuint shader = uncompiledShader(type, source);
+  if (shader == 0) std::printf("Could not create shader object.\n");
   return shader;
 }
 
@@ -96,4 +89,13 @@ std::string sourceOf(GLuint shader) {
   GLsizei written = 0;
   glGetShaderSource(shader, length, &written, text.data());
   return std::string(text.data(), static_cast<size_t>(written));
+}
+
+GLuint uncompiledShader(GLenum type, const std::string& source) {
+  const GLuint shader = glCreateShader(type);
+  if (shader == 0) return 0;
+  const GLchar* text = source.c_str();
+  const GLint length = static_cast<GLint>(source.size());
+  glShaderSource(shader, 1, &text, &length);
+  return shader;
 }

@@ -26,3 +26,7 @@ struct ShaderProgram {
 
 // The source text a shader object was given; empty for none.
 std::string sourceOf(GLuint shader);
+
+// A shader object given the source but not compiled, or 0 when the GL makes none: a link that the program
+// cache answers needs no compile.
+GLuint uncompiledShader(GLenum type, const std::string& source);

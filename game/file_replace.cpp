@@ -1,7 +1,6 @@
 #include "game/file_replace.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,13 +8,13 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
+
+#include "platform/file_writing.h"
 
 namespace {
 
 // Another file under a fresh random name is as good as certain to be free; a few tries cover bad luck.
 constexpr int kNameAttempts = 16;
-constexpr int kSuffixLength = 12;
 
 enum class Outcome { kDone, kFailed, kNoFileBeside };
 
@@ -44,45 +43,13 @@ std::string folderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Letters from the kernel's random source, so that nobody can plant a link under the name beforehand.
-// Should that source fail, the exclusive creation still keeps a planted name from being followed.
-std::string randomSuffix(int attempt) {
-  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  unsigned char bytes[kSuffixLength];
-  if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    unsigned long mix = static_cast<unsigned long>(now.tv_nsec) ^
-                        (static_cast<unsigned long>(getpid()) << 20) ^
-                        (static_cast<unsigned long>(attempt) << 40);
-    for (unsigned char& byte : bytes) {
-      mix = mix * 6364136223846793005ul + 1442695040888963407ul;
-      byte = static_cast<unsigned char>(mix >> 56);
-    }
-  }
-  std::string suffix;
-  for (unsigned char byte : bytes) suffix += kLetters[byte % (sizeof kLetters - 1)];
-  return suffix;
-}
-
 int createBeside(const std::string& target, std::string& temporary) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    temporary = target + ".new-" + randomSuffix(attempt);
+    temporary = target + ".new-" + unguessableSuffix(attempt);
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
-}
-
-bool writeAll(int fd, const std::string& contents) {
-  size_t done = 0;
-  while (done < contents.size()) {
-    const ssize_t got = pwrite(fd, contents.data() + done, contents.size() - done, static_cast<off_t>(done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    done += static_cast<size_t>(got);
-  }
-  return true;
 }
 
 // The new file takes the old one's owner and mode, so that nothing about it changes but its contents.
@@ -117,7 +84,7 @@ Outcome writeBeside(const std::string& target, const struct stat* old, const std
     return Outcome::kNoFileBeside;
   }
   // On disk before the rename, so that a crash leaves either the old contents or the new.
-  bool written = writeAll(fd, contents) && fsync(fd) == 0;
+  bool written = writeWhole(fd, contents.data(), contents.size()) && fsync(fd) == 0;
   int cause = errno;
   if (close(fd) != 0 && written) {
     written = false;
@@ -144,7 +111,7 @@ bool writeInPlace(const std::string& target, const struct stat& old, const std::
   }
   struct stat opened {};
   bool sameFile = fstat(fd, &opened) == 0 && opened.st_dev == old.st_dev && opened.st_ino == old.st_ino;
-  bool written = sameFile && writeAll(fd, contents) &&
+  bool written = sameFile && writeWhole(fd, contents.data(), contents.size()) &&
                  ftruncate(fd, static_cast<off_t>(contents.size())) == 0 && fsync(fd) == 0;
   int cause = errno;
   if (close(fd) != 0 && written) {

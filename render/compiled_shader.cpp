@@ -1,12 +1,6 @@
 #include "render/compiled_shader.h"
 
-GLuint uncompiledShader(GLenum type, const std::string& source) {
-  GLuint shader = glCreateShader(type);
-  const GLchar* text = source.c_str();
-  const GLint length = static_cast<GLint>(source.size());
-  glShaderSource(shader, 1, &text, &length);
-  return shader;
-}
+#include "assets/shader_program.h"
 
 void compileUnlessCompiled(GLuint shader) {
   GLint status = GL_FALSE;
@@ -15,7 +9,8 @@ void compileUnlessCompiled(GLuint shader) {
 }
 
 GLuint compiledShader(GLenum type, const std::string& source) {
-  GLuint shader = uncompiledShader(type, source);
+  const GLuint shader = uncompiledShader(type, source);
+  if (shader == 0) return 0;
   glCompileShader(shader);
   GLint status = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &status);

@@ -9,8 +9,5 @@
 // The shader object's name, or 0 when it did not compile.
 GLuint compiledShader(GLenum type, const std::string& source);
 
-// A shader object given the source but not compiled: a link that the program cache answers needs none.
-GLuint uncompiledShader(GLenum type, const std::string& source);
-
 // Compiles the shader unless it has compiled already.
 void compileUnlessCompiled(GLuint shader);

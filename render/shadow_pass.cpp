@@ -3,7 +3,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "assets/program_cache.h"
-#include "render/compiled_shader.h"
+#include "assets/shader_program.h"
 #include "render/view_culling.h"
 #include "scene/camera.h"
 #include "scene/scene.h"
