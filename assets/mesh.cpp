@@ -387,7 +387,7 @@ Mesh::Mesh(const std::string& name, bool withCollision, bool withRandomColours)
     : Mesh(config().modelFolder, name, withCollision, withRandomColours) {}
 
 Mesh::Mesh(const std::string& fromFolder, const std::string& name, bool withCollision, bool withRandomColours)
-    : folder(fromFolder), collision(withCollision), randomColours(withRandomColours) {
+    : folder(fromFolder), file(name), collision(withCollision), randomColours(withRandomColours) {
   const std::string path = folder + name;
   countStatements(*this, path);
   allocateVertices(*this);

@@ -31,6 +31,7 @@ struct Mesh {
   std::vector<float> colours;                           // 3 per vertex
   std::map<std::string, std::vector<float>> materials;  // material name -> diffuse colour
   std::string folder;
+  std::string file;  // the model file, within folder
   int positionCount = 0;
   int vertexCount = 0;  // 3 x face count
   int faceCount = 0;

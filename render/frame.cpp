@@ -6,6 +6,7 @@
 #include "assets/mesh.h"
 #include "platform/config.h"
 #include "platform/glfw2/glfw2.h"
+#include "render/node_costs.h"
 #include "render/renderer.h"
 #include "scene/camera.h"
 #include "scene/light.h"
@@ -129,7 +130,9 @@ void Renderer::drawNodeWith(ShaderVariant& variant, const SceneNode& node, const
   glBindTexture(GL_TEXTURE_2D, 0);
 
   faceCulling_.applyTo(node, eye, culling_.chunksOf(*node.mesh), textures_.opaque(node.colorTexture));
+  if (nodeCosts) nodeCosts->begin();
   culling_.drawTriangles(node, eye.clipFromWorld);
+  if (nodeCosts) nodeCosts->end(node);
   glBindVertexArray(0);
   glUseProgram(0);
 }

@@ -24,6 +24,7 @@ struct Scene;
 struct FrameClock;
 struct Camera;
 struct SceneNode;
+struct NodeCosts;
 
 struct Renderer {
   // Opens the window with an OpenGL 3.2 core context, loads the entry points, creates the render targets,
@@ -76,6 +77,9 @@ struct Renderer {
   const PostChain& postChain() const { return postChain_; }
   const Upscale& upscale() const { return upscale_; }
   const KeptShadowMap& keptShadowMap() const { return keptShadows_; }
+
+  // Set by the frame benchmark: each node's draw is measured into it. Null in the game.
+  NodeCosts* nodeCosts = nullptr;
 
   // Something other than the shadow pass drew into the shadow map: the next frame draws it again.
   void forgetShadowMap() { keptShadows_.forget(); }

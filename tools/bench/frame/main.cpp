@@ -16,6 +16,10 @@
 // of all the process's threads per frame (steadier than the clock on a busy machine), and the resident
 // memory at the end of the race.
 //
+// "--node-costs [views]": the same race and views, four frames each, with every node's draw waited for
+// and counted on its own: per model, the time its draws take, the fragments that pass the depth test and
+// the 4 x 4 blocks the rasteriser shades for them. The costliest first.
+//
 // "--race-views [views]": the bot races both laps on a clock of 60 steady frames a second without drawing,
 // and at `views` moments spread over the race (default 16) draws the frame it sees at full size, again and
 // again while it drives on frame by frame: the whole frame, the same pose without shadows, without shadows
@@ -41,6 +45,7 @@
 #include "platform/config.h"
 #include "platform/glfw2/glfw2.h"
 #include "render/compiled_shader.h"
+#include "render/node_costs.h"
 #include "render/renderer.h"
 #include "scene/group.h"
 #include "scene/scene.h"
@@ -317,7 +322,11 @@ PassTimes timePasses(Renderer& renderer, int repeats, Step step) {
   return t;
 }
 
-void raceViews(Renderer& renderer, int views) {
+// The bot races both laps on a clock of 60 steady frames a second without drawing, at full size with
+// every effect on; at `views` moments spread over the race, `view` gets the race time, the scooter and
+// the step that drives on by one frame. Returns the number of views.
+template <typename View>
+int atRaceViews(Renderer& renderer, int views, View view) {
   Config fullSize = config();
   fullSize.resolutionMode = ResolutionMode::full;
   renderer.resolution = ResolutionScale(fullSize);
@@ -338,23 +347,30 @@ void raceViews(Renderer& renderer, int views) {
     renderer.scene->update(clock, renderer.width, renderer.height);
     renderer.speed = vehicle->speed;
   };
-  PassTimes sum;
   int viewsDrawn = 0;
   while (!clock.finished && !vehicle->crashed && viewsDrawn < views) {
     step();
     if (now < kRaceSeconds * (viewsDrawn + 0.5) / views) continue;
+    view(now, *vehicle, step);
+    ++viewsDrawn;
+  }
+  driving_bot::holdKeys(driving_bot::Keys{});
+  return viewsDrawn;
+}
+
+void raceViews(Renderer& renderer, int views) {
+  PassTimes sum;
+  const int viewsDrawn = atRaceViews(renderer, views, [&](double now, const PlayerVehicle& vehicle, auto step) {
     const PassTimes v = timePasses(renderer, 6, step);
     std::printf("view at %5.1f s, speed %.2f: frame %5.1f ms, cpu %5.1f ms, %.2f lit fragments a pixel\n",
-                now, vehicle->speed, v.frame, v.cpuPerFrame, v.fragmentsPerPixel);
+                now, vehicle.speed, v.frame, v.cpuPerFrame, v.fragmentsPerPixel);
     sum.frame += v.frame;
     sum.noShadows += v.noShadows;
     sum.sceneOnly += v.sceneOnly;
     sum.postChain += v.postChain;
     sum.cpuPerFrame += v.cpuPerFrame;
     sum.fragmentsPerPixel += v.fragmentsPerPixel;
-    ++viewsDrawn;
-  }
-  driving_bot::holdKeys(driving_bot::Keys{});
+  });
   if (viewsDrawn == 0) return;
   const double n = viewsDrawn;
   const double passMs = fullscreenPassMs(renderer, 30);
@@ -364,6 +380,33 @@ void raceViews(Renderer& renderer, int views) {
               (sum.noShadows - sum.sceneOnly) / n);
   std::printf("  post chain alone %.1f; processor time %.1f a frame; full-screen pass %.2f\n",
               sum.postChain / n, sum.cpuPerFrame / n, passMs);
+}
+
+// What each model costs the scene pass over the race's views, the costliest first.
+void nodeCosts(Renderer& renderer, int views) {
+  constexpr int kFramesPerView = 4;
+  NodeCosts costs;
+  const int viewsDrawn = atRaceViews(renderer, views, [&](double, const PlayerVehicle&, auto step) {
+    renderer.nodeCosts = &costs;
+    for (int i = 0; i < kFramesPerView; ++i) {
+      step();
+      renderer.renderFrame();
+    }
+    renderer.nodeCosts = nullptr;
+  });
+  const double frames = viewsDrawn * kFramesPerView;
+  if (frames == 0) return;
+  std::vector<std::pair<std::string, NodeCosts::Cost>> rows(costs.byModel.begin(), costs.byModel.end());
+  std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.second.ms > b.second.ms; });
+  std::printf("node costs: %d views, full size, per frame, each model's draws waited for on their own:\n",
+              viewsDrawn);
+  std::printf("  %-22s %9s %8s %12s %10s %16s\n", "model", "triangles", "ms", "fragments", "blocks",
+              "pixels shaded/passed");
+  for (const auto& [model, cost] : rows) {
+    const double shadedPerPassed = cost.fragments > 0 ? 16.0 * cost.blocks / cost.fragments : 0.0;
+    std::printf("  %-22s %9d %8.2f %12.0f %10.0f %16.1f\n", model.c_str(), cost.triangles, cost.ms / frames,
+                cost.fragments / frames, cost.blocks / frames, cost.blocks < 0 ? -1.0 : shadedPerPassed);
+  }
 }
 
 }  // namespace
@@ -380,6 +423,10 @@ int main(int argc, char** argv) {
   }
   if (argc > 1 && std::string(argv[1]) == "--race-views") {
     raceViews(*renderer, argc > 2 ? std::atoi(argv[2]) : 16);
+    return 0;
+  }
+  if (argc > 1 && std::string(argv[1]) == "--node-costs") {
+    nodeCosts(*renderer, argc > 2 ? std::atoi(argv[2]) : 16);
     return 0;
   }
   if (argc > 1 && std::string(argv[1]) == "--race") {
