@@ -360,17 +360,18 @@ int atRaceViews(Renderer& renderer, int views, View view) {
 
 void raceViews(Renderer& renderer, int views) {
   PassTimes sum;
-  const int viewsDrawn = atRaceViews(renderer, views, [&](double now, const PlayerVehicle& vehicle, auto step) {
-    const PassTimes v = timePasses(renderer, 6, step);
-    std::printf("view at %5.1f s, speed %.2f: frame %5.1f ms, cpu %5.1f ms, %.2f lit fragments a pixel\n",
-                now, vehicle.speed, v.frame, v.cpuPerFrame, v.fragmentsPerPixel);
-    sum.frame += v.frame;
-    sum.noShadows += v.noShadows;
-    sum.sceneOnly += v.sceneOnly;
-    sum.postChain += v.postChain;
-    sum.cpuPerFrame += v.cpuPerFrame;
-    sum.fragmentsPerPixel += v.fragmentsPerPixel;
-  });
+  const int viewsDrawn =
+      atRaceViews(renderer, views, [&](double now, const PlayerVehicle& vehicle, auto step) {
+        const PassTimes v = timePasses(renderer, 6, step);
+        std::printf("view at %5.1f s, speed %.2f: frame %5.1f ms, cpu %5.1f ms, %.2f lit fragments a pixel\n",
+                    now, vehicle.speed, v.frame, v.cpuPerFrame, v.fragmentsPerPixel);
+        sum.frame += v.frame;
+        sum.noShadows += v.noShadows;
+        sum.sceneOnly += v.sceneOnly;
+        sum.postChain += v.postChain;
+        sum.cpuPerFrame += v.cpuPerFrame;
+        sum.fragmentsPerPixel += v.fragmentsPerPixel;
+      });
   if (viewsDrawn == 0) return;
   const double n = viewsDrawn;
   const double passMs = fullscreenPassMs(renderer, 30);
