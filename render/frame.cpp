@@ -84,6 +84,7 @@ void Renderer::scenePass(const Camera& lightCamera, GLuint target) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!scene || scene->lights.empty()) return;  // nothing to light: a cleared frame
   const FaceCulling::Eye eye = FaceCulling::eyeOf(*scene->camera);
+  lightClipFromWorld_ = ViewCulling::clipFromWorldOf(lightCamera);
   frameUniforms_.start(*scene->camera, lightCamera, scene->lights);
   solidTexels_.lay(scene->nodes, textures_, *phongProgram, buildLightCount(*scene),
                    [&](ShaderVariant& build, const SceneNode& node) { drawNodeWith(build, node, eye); });
@@ -93,15 +94,30 @@ void Renderer::scenePass(const Camera& lightCamera, GLuint target) {
 
 void Renderer::drawNode(const SceneNode& node, const FaceCulling::Eye& eye) {
   // Self-lit nodes need no lighting at all, lit ones without a bump map no bump mapping.
-  ShaderVariant* variant = &lit_;
-  if (node.diffuse == 0.0f && node.specular == 0.0f)
-    variant = &selfLit_;
-  else if (textures_.plainWhite(node.bumpTexture))
-    variant = &unbumped_;
-  drawNodeWith(*variant, node, eye);
+  if (node.diffuse == 0.0f && node.specular == 0.0f) {
+    drawNodeWith(selfLit_, node, eye);
+    return;
+  }
+  const bool bumped = !textures_.plainWhite(node.bumpTexture);
+  ShaderVariant& shadowed = bumped ? lit_ : unbumped_;
+  ShaderVariant& unshadowed = bumped ? litUnshadowed_ : unbumpedUnshadowed_;
+  if (!unshadowed.buildsFor(*phongProgram, buildLightCount(*scene))) {
+    drawNodeWith(shadowed, node, eye);
+    return;
+  }
+  // The light camera sees a small part of the course: the runs it cannot see need no shadow read.
+  const MeshChunks::LightParts parts =
+      culling_.partByLight(node, eye.clipFromWorld, lightClipFromWorld_, config().shadowSwitch);
+  if (!parts.reached.empty()) drawNodeWith(shadowed, node, eye, &parts.reached);
+  if (!parts.beyond.empty()) drawNodeWith(unshadowed, node, eye, &parts.beyond);
 }
 
 void Renderer::drawNodeWith(ShaderVariant& variant, const SceneNode& node, const FaceCulling::Eye& eye) {
+  drawNodeWith(variant, node, eye, nullptr);
+}
+
+void Renderer::drawNodeWith(ShaderVariant& variant, const SceneNode& node, const FaceCulling::Eye& eye,
+                            const std::vector<VertexRange>* ranges) {
   const std::vector<Light*>& lights = scene->lights;
   const GLuint program = variant.programFor(*phongProgram, buildLightCount(*scene));
   PhongLocations& at = program == phongProgram->program ? phong_ : variant.locations;
@@ -131,7 +147,10 @@ void Renderer::drawNodeWith(ShaderVariant& variant, const SceneNode& node, const
 
   faceCulling_.applyTo(node, eye, culling_.chunksOf(*node.mesh), textures_.opaque(node.colorTexture));
   if (nodeCosts) nodeCosts->begin();
-  culling_.drawTriangles(node, eye.clipFromWorld);
+  if (ranges)
+    ViewCulling::drawRanges(*ranges);
+  else
+    culling_.drawTriangles(node, eye.clipFromWorld);
   if (nodeCosts) nodeCosts->end(node);
   glBindVertexArray(0);
   glUseProgram(0);

@@ -47,16 +47,29 @@ MeshChunks::MeshChunks(const Mesh& mesh) : vertexCount(mesh.vertexCount) {
   }
 }
 
+void MeshChunks::addRun(std::vector<VertexRange>& ranges, size_t chunk) const {
+  const int first = static_cast<int>(chunk) * kVerticesPerChunk;
+  const int count = std::min(kVerticesPerChunk, vertexCount - first);
+  if (!ranges.empty() && ranges.back().first + ranges.back().count == first)
+    ranges.back().count += count;
+  else
+    ranges.push_back({first, count});
+}
+
 std::vector<VertexRange> MeshChunks::visibleRanges(const glm::mat4& clipFromModel) const {
   std::vector<VertexRange> ranges;
+  for (size_t chunk = 0; chunk < lower.size(); ++chunk)
+    if (!outsideClipVolume(lower[chunk], upper[chunk], clipFromModel)) addRun(ranges, chunk);
+  return ranges;
+}
+
+MeshChunks::LightParts MeshChunks::visibleRangesByLight(const glm::mat4& clipFromModel,
+                                                        const glm::mat4& lightClipFromModel) const {
+  LightParts parts;
   for (size_t chunk = 0; chunk < lower.size(); ++chunk) {
     if (outsideClipVolume(lower[chunk], upper[chunk], clipFromModel)) continue;
-    const int first = static_cast<int>(chunk) * kVerticesPerChunk;
-    const int count = std::min(kVerticesPerChunk, vertexCount - first);
-    if (!ranges.empty() && ranges.back().first + ranges.back().count == first)
-      ranges.back().count += count;
-    else
-      ranges.push_back({first, count});
+    const bool beyond = outsideClipVolume(lower[chunk], upper[chunk], lightClipFromModel);
+    addRun(beyond ? parts.beyond : parts.reached, chunk);
   }
-  return ranges;
+  return parts;
 }

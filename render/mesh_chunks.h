@@ -23,7 +23,19 @@ struct MeshChunks {
   // neighbouring runs joined into one range.
   std::vector<VertexRange> visibleRanges(const glm::mat4& clipFromModel) const;
 
+  // The same runs parted in two: those wholly outside the clip volume of `lightClipFromModel` (the light
+  // camera's), which no shadow can reach, and the others.
+  struct LightParts {
+    std::vector<VertexRange> reached;
+    std::vector<VertexRange> beyond;
+  };
+  LightParts visibleRangesByLight(const glm::mat4& clipFromModel, const glm::mat4& lightClipFromModel) const;
+
   int vertexCount = 0;
   std::vector<glm::vec3> lower;  // per run: the corners of its box in model space
   std::vector<glm::vec3> upper;
+
+ private:
+  // Adds the chunk's vertices to `ranges`, joined to the last range where they follow on.
+  void addRun(std::vector<VertexRange>& ranges, size_t chunk) const;
 };

@@ -71,6 +71,8 @@ struct Renderer {
   const ShaderVariant& litVariant() const { return lit_; }
   const ShaderVariant& selfLitVariant() const { return selfLit_; }
   const ShaderVariant& unbumpedVariant() const { return unbumped_; }
+  const ShaderVariant& litUnshadowedVariant() const { return litUnshadowed_; }
+  const ShaderVariant& unbumpedUnshadowedVariant() const { return unbumpedUnshadowed_; }
   const ShaderVariant& solidTexelsVariant() const { return solidTexels_.build; }
   const BackdropLast& backdropLast() const { return backdropLast_; }
   const FrameUniforms& frameUniforms() const { return frameUniforms_; }
@@ -103,6 +105,9 @@ struct Renderer {
   void finishPicture(bool scaled);
   void drawNode(const SceneNode& node, const FaceCulling::Eye& eye);
   void drawNodeWith(ShaderVariant& variant, const SceneNode& node, const FaceCulling::Eye& eye);
+  // The same, drawing only `ranges` of the node's runs, which the view test has already kept.
+  void drawNodeWith(ShaderVariant& variant, const SceneNode& node, const FaceCulling::Eye& eye,
+                    const std::vector<VertexRange>* ranges);
   void bindSceneTexture(GLuint texture, GLint location, bool nearestTexels) const;
 
   int pictureWidth_ = 0;
@@ -115,6 +120,10 @@ struct Renderer {
   ShaderVariant lit_{""};               // for lit nodes with a bump map
   ShaderVariant selfLit_{"SELF_LIT"};   // for nodes with neither diffuse nor specular light
   ShaderVariant unbumped_{"UNBUMPED"};  // for lit nodes whose bump image is plain white
+  // The two lit builds again without the shadow read, for runs the light camera cannot see.
+  ShaderVariant litUnshadowed_{"UNSHADOWED"};
+  ShaderVariant unbumpedUnshadowed_{"UNBUMPED", "UNSHADOWED"};
+  glm::mat4 lightClipFromWorld_{1.0f};  // the light camera's, for this frame's scene pass
   TextureFacts textures_;
   ViewCulling culling_;
   FaceCulling faceCulling_;

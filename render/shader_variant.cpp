@@ -65,9 +65,10 @@ bool ShaderVariant::buildsFor(const ShaderProgram& phong, int lightCount) {
   base_ = phong.program;
   lightCount_ = lightCount;
   const std::string source = sourceOf(phong.fragmentShader);
-  if (*macro_ && source.find(macro_) == std::string::npos) return false;
+  for (const std::string& macro : macros_)
+    if (source.find(macro) == std::string::npos) return false;
   std::vector<std::string> macros{"LIGHT_COUNT " + std::to_string(lightCount)};
-  if (*macro_) macros.push_back(macro_);
+  macros.insert(macros.end(), macros_.begin(), macros_.end());
   program_ = buildShaderVariant(phong.program, phong.vertexShader, source, macros);
   return program_ != 0;
 }

@@ -24,8 +24,11 @@ GLuint buildShaderVariant(GLuint baseProgram, GLuint vertexShader, const std::st
                           const std::vector<std::string>& macros);
 
 struct ShaderVariant {
-  // `macro`: what this build leaves out, or "" for the full lighting.
-  explicit ShaderVariant(const char* macro) : macro_(macro) {}
+  // `macro` (and `alsoMacro`): what this build leaves out, or "" for the full lighting.
+  explicit ShaderVariant(const char* macro, const char* alsoMacro = "") {
+    for (const char* m : {macro, alsoMacro})
+      if (*m) macros_.emplace_back(m);
+  }
 
   // The variant of `phong` for `lightCount` lights (0 to 8), built on first use and again when `phong` or
   // the count changes; `phong` itself when the variant cannot be built. Counts the nodes handed the variant.
@@ -42,7 +45,7 @@ struct ShaderVariant {
   long nodesDrawn = 0;       // nodes handed the variant since start-up
 
  private:
-  const char* macro_ = "";
+  std::vector<std::string> macros_;
   GLuint program_ = 0;   // 0 when the build failed
   GLuint base_ = 0;      // the lit-scene program it was built from
   int lightCount_ = -1;  // the number of lights it was built for

@@ -28,13 +28,41 @@ const MeshChunks& ViewCulling::chunksOf(const Mesh& mesh) {
   return found->second;
 }
 
+namespace {
+
+int runsIn(int vertices) {
+  return (vertices + MeshChunks::kVerticesPerChunk - 1) / MeshChunks::kVerticesPerChunk;
+}
+
+int runsIn(const std::vector<VertexRange>& ranges) {
+  int runs = 0;
+  for (const VertexRange& range : ranges) runs += runsIn(range.count);
+  return runs;
+}
+
+}  // namespace
+
 void ViewCulling::drawTriangles(const SceneNode& node, const glm::mat4& clipFromWorld) {
   const MeshChunks& chunks = chunksOf(*node.mesh);
-  int drawn = 0;
-  for (const VertexRange& range : chunks.visibleRanges(clipFromWorld * node.model)) {
-    drawCorners(range.first, range.count);
-    drawn += range.count;
-  }
-  const int runs = (chunks.vertexCount + MeshChunks::kVerticesPerChunk - 1) / MeshChunks::kVerticesPerChunk;
-  runsLeftOut += runs - (drawn + MeshChunks::kVerticesPerChunk - 1) / MeshChunks::kVerticesPerChunk;
+  const std::vector<VertexRange> ranges = chunks.visibleRanges(clipFromWorld * node.model);
+  drawRanges(ranges);
+  runsLeftOut += runsIn(chunks.vertexCount) - runsIn(ranges);
+}
+
+MeshChunks::LightParts ViewCulling::partByLight(const SceneNode& node, const glm::mat4& clipFromWorld,
+                                                const glm::mat4& lightClipFromWorld, bool shadows) {
+  const MeshChunks& chunks = chunksOf(*node.mesh);
+  MeshChunks::LightParts parts;
+  if (shadows)
+    parts = chunks.visibleRangesByLight(clipFromWorld * node.model, lightClipFromWorld * node.model);
+  else
+    parts.beyond = chunks.visibleRanges(clipFromWorld * node.model);
+  const int beyond = runsIn(parts.beyond);
+  runsLeftOut += runsIn(chunks.vertexCount) - runsIn(parts.reached) - beyond;
+  runsBeyondLight += beyond;
+  return parts;
+}
+
+void ViewCulling::drawRanges(const std::vector<VertexRange>& ranges) {
+  for (const VertexRange& range : ranges) drawCorners(range.first, range.count);
 }

@@ -19,11 +19,20 @@ struct ViewCulling {
   // Draws the node's bound vertex array by index, leaving out runs outside `clipFromWorld`.
   void drawTriangles(const SceneNode& node, const glm::mat4& clipFromWorld);
 
+  // The node's runs inside the view of `clipFromWorld`, parted by whether the light camera of
+  // `lightClipFromWorld` sees them; with `shadows` off no run counts as seen by it.
+  MeshChunks::LightParts partByLight(const SceneNode& node, const glm::mat4& clipFromWorld,
+                                     const glm::mat4& lightClipFromWorld, bool shadows);
+  // Draws those `ranges` of the node's bound vertex array.
+  static void drawRanges(const std::vector<VertexRange>& ranges);
+
   // The mesh's runs of triangles with their boxes, made on its first draw.
   const MeshChunks& chunksOf(const Mesh& mesh);
 
   // Runs of triangles left out since start-up: shows that the view test did its work.
   long runsLeftOut = 0;
+  // Runs parted off as beyond the light camera's view since start-up.
+  long runsBeyondLight = 0;
 
  private:
   std::unordered_map<const Mesh*, MeshChunks> chunks_;  // made on a mesh's first draw

@@ -182,14 +182,15 @@ TEST_F(ScenePassTest, LightUniformsFollowTheScenesLights) {
   Scene* scene = newScene();
   scene->addLight(new Light{new glm::vec4(1, 2, 3, 1), 0.5f});
   scene->addLight(new Light{new glm::vec4(4, 5, 6, 1), 0.25f});
-  // A real bump image, so that the fully lit build draws the quad and holds the uniforms read back; it is
-  // built for the scene's three lights.
+  // A real bump image, so that the fully lit build draws the quad and holds the uniforms read back (with
+  // shadows off, its build without the shadow read); it is built for the scene's three lights.
   addQuad(*scene, 0, 0, -3, 1, world().white)->bumpTexture = world().checker;
-  const long litBefore = world().renderer.litVariant().nodesDrawn;
+  const ShaderVariant& lit = world().renderer.litUnshadowedVariant();
+  const long litBefore = lit.nodesDrawn;
   draw(*scene);
-  ASSERT_EQ(world().renderer.litVariant().nodesDrawn, litBefore + 1);
-  EXPECT_EQ(world().renderer.litVariant().lightCount(), 3);
-  GLuint program = world().renderer.litVariant().program();
+  ASSERT_EQ(lit.nodesDrawn, litBefore + 1);
+  EXPECT_EQ(lit.lightCount(), 3);
+  GLuint program = lit.program();
   float third[3] = {}, intensity = 0, first = 0;
   glGetUniformfv(program, glGetUniformLocation(program, "in_lightpos[2]"), third);
   glGetUniformfv(program, glGetUniformLocation(program, "in_lightintensity[2]"), &intensity);
@@ -329,10 +330,11 @@ TEST_F(ScenePassTest, UnbumpedBuildDrawsWhatTheFullProgramDraws) {
   for (const auto& c : cases) {
     Scene* scene = newScene();
     addQuad(*scene, 0, 0, -3, 1.5f, world().checker)->bumpTexture = c.bump;
-    const long before = world().renderer.unbumpedVariant().nodesDrawn;
+    // With shadows off, the build without the shadow read.
+    const long before = world().renderer.unbumpedUnshadowedVariant().nodesDrawn;
     draw(*scene);
     std::vector<unsigned char> ours = presented();
-    EXPECT_EQ(world().renderer.unbumpedVariant().nodesDrawn - before, c.unbumped ? 1 : 0) << c.name;
+    EXPECT_EQ(world().renderer.unbumpedUnshadowedVariant().nodesDrawn - before, c.unbumped ? 1 : 0) << c.name;
     drawPlainFrame(world().renderer, Backs::leftOutAsTheRendererDoes);
     EXPECT_EQ(ours, windowNow()) << c.name;
   }
@@ -405,13 +407,16 @@ TEST_F(ScenePassTest, BuildsForTheLightCountDrawWhatTheFullProgramDraws) {
       scene->addLight(new Light{new glm::vec4(-3.0f + i, 1.0f, 1.0f, 1.0f), 0.6f / static_cast<float>(i)});
     addQuad(*scene, -0.6f, 0, -3, 1.2f, world().checker)->bumpTexture = world().checker;
     addQuad(*scene, 0.7f, 0.1f, -2.5f, 1.0f, world().checker);  // white bump image: the unbumped build
-    const long litBefore = world().renderer.litVariant().nodesDrawn;
-    const long unbumpedBefore = world().renderer.unbumpedVariant().nodesDrawn;
+    // With shadows off, both builds without the shadow read.
+    const ShaderVariant& lit = world().renderer.litUnshadowedVariant();
+    const ShaderVariant& unbumped = world().renderer.unbumpedUnshadowedVariant();
+    const long litBefore = lit.nodesDrawn;
+    const long unbumpedBefore = unbumped.nodesDrawn;
     draw(*scene);
     std::vector<unsigned char> ours = presented();
-    EXPECT_EQ(world().renderer.litVariant().nodesDrawn, litBefore + 1) << lights << " lights";
-    EXPECT_EQ(world().renderer.unbumpedVariant().nodesDrawn, unbumpedBefore + 1) << lights << " lights";
-    EXPECT_EQ(world().renderer.litVariant().lightCount(), lights);
+    EXPECT_EQ(lit.nodesDrawn, litBefore + 1) << lights << " lights";
+    EXPECT_EQ(unbumped.nodesDrawn, unbumpedBefore + 1) << lights << " lights";
+    EXPECT_EQ(lit.lightCount(), lights);
     drawPlainFrame(world().renderer, Backs::leftOutAsTheRendererDoes);
     EXPECT_EQ(ours, windowNow()) << lights << " lights";
   }
@@ -633,6 +638,34 @@ TEST_F(ScenePassTest, TheShadowMapIsKeptWhileNothingTheLightSeesMoves) {
     drawPlainFrame(r, Backs::leftOutAsTheRendererDoes);
     EXPECT_TRUE(ours == windowNow()) << c.what;
     r.renderFrame();  // the plain frame drew its own map over ours: ours is drawn again
+  }
+}
+
+// Runs of triangles wholly outside the light camera's view, and every run while shadows are off, are drawn
+// with builds that leave the shadow read out. The picture must be the plain one byte for byte, and only
+// those runs may be parted off: the floor and the board, which the light camera sees, keep their shadows.
+TEST_F(ScenePassTest, RunsTheLightCameraCannotSeeAreDrawnWithoutTheShadowRead) {
+  const struct {
+    bool shadows;
+    int runsBeyond;
+  } cases[] = {{true, 1}, {false, 3}};
+  for (const auto& c : cases) {
+    config().shadowSwitch = c.shadows;
+    Scene* scene = boardOverFloor(*this, 0);
+    // Just under our camera and above the light camera, which looks down from y = 10: behind it.
+    SceneNode* above = addQuad(*scene, 4.1f, 11, 1.1f, 0.2f, world().checker);
+    above->rotate(-90, 1, 0, 0);
+    above->bumpTexture = world().checker;
+    createVertexArrays(*scene, *world().phong);
+    Renderer& r = world().renderer;
+    r.scene = scene;
+    const long beyondBefore = r.viewCulling().runsBeyondLight;
+    r.renderFrame();
+    const std::vector<unsigned char> ours = presented();
+    EXPECT_EQ(r.viewCulling().runsBeyondLight - beyondBefore, c.runsBeyond) << "shadows " << c.shadows;
+    drawPlainFrame(r, Backs::leftOutAsTheRendererDoes);
+    EXPECT_TRUE(ours == windowNow()) << "shadows " << c.shadows;
+    EXPECT_GT(brightness(pixelAt(kWidth / 2, kHeight / 2)), 0) << "the quad above should show";
   }
 }
 

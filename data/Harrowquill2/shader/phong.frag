@@ -51,6 +51,11 @@ vec3 bumpedNormal(vec3 n) {
 
 // 1 where the light camera sees the fragment unoccluded, 0 in full shadow; soft at the edges.
 float lightVisibility(vec3 n) {
+#ifdef UNSHADOWED
+  // Built for runs of triangles wholly outside the light camera's view, and for frames without shadows:
+  // the test below would light every fragment there fully, so the read is left out.
+  return 1.0;
+#else
   // With shadows off no depth texture is bound here: nothing shades.
   ivec2 size = textureSize(in_shadowmap, 0);
   if (size.x < 2 || v_lightclip.w <= 0.0) return 1.0;
@@ -60,6 +65,7 @@ float lightVisibility(vec3 n) {
   // Perspective depth is dense near the light: scale the bias with the slope.
   float bias = 0.0008 + 0.002 * (1.0 - abs(n.y));
   return texture(in_shadowmap, vec3(coord.xy, coord.z - bias));
+#endif
 }
 
 // Starlight from the whole sky round the course: both driving surfaces face it and catch the most, the
