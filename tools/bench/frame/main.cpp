@@ -263,7 +263,12 @@ void race(Renderer& renderer, double seconds) {
   std::printf(
       "race frame: median %.1f ms = %.1f full-screen passes of %.2f ms; processor time %.1f ms a frame\n",
       medianMs, passMs > 0 ? medianMs / passMs : 0.0, passMs, cpuPerFrame);
-  std::printf("race speed-ups: shadow map kept in %ld frames\n", renderer.keptShadowMap().framesKept);
+  const double framesDrawn = std::max<double>(1.0, static_cast<double>(frameMs.size()));
+  std::printf(
+      "race speed-ups: shadow map kept in %ld frames; %.1f runs of triangles a frame drawn without the "
+      "shadow read\n",
+      renderer.keptShadowMap().framesKept,
+      static_cast<double>(renderer.viewCulling().runsBeyondLight) / framesDrawn);
   std::printf(
       "race memory: %ld MB resident at the end, %ld MB at most during the race, %ld MB at most since the "
       "start; freed memory handed back %d times\n",
