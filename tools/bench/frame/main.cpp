@@ -16,9 +16,9 @@
 // of all the process's threads per frame (steadier than the clock on a busy machine), and the resident
 // memory at the end of the race.
 //
-// "--node-costs [views]": the same race and views, four frames each, with every node's draw waited for
-// and counted on its own: per model, the time its draws take, the fragments that pass the depth test and
-// the 4 x 4 blocks the rasteriser shades for them. The costliest first.
+// "--node-costs [views]": the same race and views, four frames each after one unmeasured, with every node's
+// draw waited for and counted on its own: per model, the time its draws take, the fragments that pass the
+// depth test and the 4 x 4 blocks the rasteriser shades for them. The costliest first.
 //
 // "--race-views [views]": the bot races both laps on a clock of 60 steady frames a second without drawing,
 // and at `views` moments spread over the race (default 16) draws the frame it sees at full size, again and
@@ -393,6 +393,8 @@ void nodeCosts(Renderer& renderer, int views) {
   constexpr int kFramesPerView = 4;
   NodeCosts costs;
   const int viewsDrawn = atRaceViews(renderer, views, [&](double, const PlayerVehicle&, auto step) {
+    // The rasteriser compiles code for each new program and state at its first draw: not the nodes' cost.
+    renderer.renderFrame();
     renderer.nodeCosts = &costs;
     for (int i = 0; i < kFramesPerView; ++i) {
       step();
