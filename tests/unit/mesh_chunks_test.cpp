@@ -1,6 +1,7 @@
 // Guards the runs of triangles the scene pass leaves out of view: a run is left out only when its box lies
 // wholly beyond one side of the clip volume (behind the eye, beside the view, past the far plane), never
-// when it reaches into view or holds a damaged vertex; runs keep their order and neighbours join up.
+// when it reaches into view or holds a damaged vertex; runs keep their order and neighbours join up. The
+// runs in view are parted the same way by the light camera's view.
 #include "render/mesh_chunks.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,29 @@ TEST(MeshChunks, LeavesOutOnlyRunsWhollyOutOfView) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(describe(chunks.visibleRanges(c.clipFromModel)), describe(c.expected)) << c.view;
+  }
+}
+
+// The runs in view are parted by the light camera's view: those wholly outside it go without the shadow
+// read, while those reaching into it, and the damaged one, keep it.
+TEST(MeshChunks, PartsTheRunsInViewByTheLightCamerasView) {
+  const MeshChunks chunks(sevenRuns());
+  const Matrix4 view = perspectiveDegrees(60, 4.0f / 3.0f, 0.1f, 100);
+  const struct {
+    const char* light;
+    Matrix4 lightClipFromModel;
+    std::vector<VertexRange> reached, beyond;
+  } cases[] = {
+      {"the light looks where the eye looks", view, {{0, kRun}, {4 * kRun, 2 * kRun + 6}}, {}},
+      {"the light looks the other way",
+       view * glm::rotate(Matrix4(1.0f), glm::radians(180.0f), glm::vec3(0, 1, 0)),
+       {{5 * kRun, kRun}},
+       {{0, kRun}, {4 * kRun, kRun}, {6 * kRun, 6}}},
+  };
+  for (const auto& c : cases) {
+    const MeshChunks::LightParts parts = chunks.visibleRangesByLight(view, c.lightClipFromModel);
+    EXPECT_EQ(describe(parts.reached), describe(c.reached)) << c.light;
+    EXPECT_EQ(describe(parts.beyond), describe(c.beyond)) << c.light;
   }
 }
 
