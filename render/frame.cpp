@@ -106,10 +106,9 @@ void Renderer::drawNode(const SceneNode& node, const FaceCulling::Eye& eye) {
     return;
   }
   // The light camera sees a small part of the course: the runs it cannot see need no shadow read.
-  const MeshChunks::LightParts parts =
-      culling_.partByLight(node, eye.clipFromWorld, lightClipFromWorld_, config().shadowSwitch);
-  if (!parts.reached.empty()) drawNodeWith(shadowed, node, eye, &parts.reached);
-  if (!parts.beyond.empty()) drawNodeWith(unshadowed, node, eye, &parts.beyond);
+  for (const LitRange& lit :
+       culling_.rangesByLight(node, eye.clipFromWorld, lightClipFromWorld_, config().shadowSwitch))
+    drawNodeWith(lit.beyondLight ? unshadowed : shadowed, node, eye, &lit.range);
 }
 
 void Renderer::drawNodeWith(ShaderVariant& variant, const SceneNode& node, const FaceCulling::Eye& eye) {
@@ -117,7 +116,7 @@ void Renderer::drawNodeWith(ShaderVariant& variant, const SceneNode& node, const
 }
 
 void Renderer::drawNodeWith(ShaderVariant& variant, const SceneNode& node, const FaceCulling::Eye& eye,
-                            const std::vector<VertexRange>* ranges) {
+                            const VertexRange* range) {
   const std::vector<Light*>& lights = scene->lights;
   const GLuint program = variant.programFor(*phongProgram, buildLightCount(*scene));
   PhongLocations& at = program == phongProgram->program ? phong_ : variant.locations;
@@ -147,8 +146,8 @@ void Renderer::drawNodeWith(ShaderVariant& variant, const SceneNode& node, const
 
   faceCulling_.applyTo(node, eye, culling_.chunksOf(*node.mesh), textures_.opaque(node.colorTexture));
   if (nodeCosts) nodeCosts->begin();
-  if (ranges)
-    ViewCulling::drawRanges(*ranges);
+  if (range)
+    ViewCulling::drawRange(*range);
   else
     culling_.drawTriangles(node, eye.clipFromWorld);
   if (nodeCosts) nodeCosts->end(node);

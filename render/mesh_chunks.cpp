@@ -47,29 +47,36 @@ MeshChunks::MeshChunks(const Mesh& mesh) : vertexCount(mesh.vertexCount) {
   }
 }
 
-void MeshChunks::addRun(std::vector<VertexRange>& ranges, size_t chunk) const {
+VertexRange MeshChunks::runOf(size_t chunk) const {
   const int first = static_cast<int>(chunk) * kVerticesPerChunk;
-  const int count = std::min(kVerticesPerChunk, vertexCount - first);
-  if (!ranges.empty() && ranges.back().first + ranges.back().count == first)
-    ranges.back().count += count;
-  else
-    ranges.push_back({first, count});
+  return {first, std::min(kVerticesPerChunk, vertexCount - first)};
 }
 
 std::vector<VertexRange> MeshChunks::visibleRanges(const glm::mat4& clipFromModel) const {
   std::vector<VertexRange> ranges;
-  for (size_t chunk = 0; chunk < lower.size(); ++chunk)
-    if (!outsideClipVolume(lower[chunk], upper[chunk], clipFromModel)) addRun(ranges, chunk);
+  for (size_t chunk = 0; chunk < lower.size(); ++chunk) {
+    if (outsideClipVolume(lower[chunk], upper[chunk], clipFromModel)) continue;
+    const VertexRange run = runOf(chunk);
+    if (!ranges.empty() && ranges.back().first + ranges.back().count == run.first)
+      ranges.back().count += run.count;
+    else
+      ranges.push_back(run);
+  }
   return ranges;
 }
 
-MeshChunks::LightParts MeshChunks::visibleRangesByLight(const glm::mat4& clipFromModel,
-                                                        const glm::mat4& lightClipFromModel) const {
-  LightParts parts;
+std::vector<LitRange> MeshChunks::visibleRangesByLight(const glm::mat4& clipFromModel,
+                                                       const glm::mat4& lightClipFromModel) const {
+  std::vector<LitRange> ranges;
   for (size_t chunk = 0; chunk < lower.size(); ++chunk) {
     if (outsideClipVolume(lower[chunk], upper[chunk], clipFromModel)) continue;
+    const VertexRange run = runOf(chunk);
     const bool beyond = outsideClipVolume(lower[chunk], upper[chunk], lightClipFromModel);
-    addRun(beyond ? parts.beyond : parts.reached, chunk);
+    if (!ranges.empty() && ranges.back().beyondLight == beyond &&
+        ranges.back().range.first + ranges.back().range.count == run.first)
+      ranges.back().range.count += run.count;
+    else
+      ranges.push_back({run, beyond});
   }
-  return parts;
+  return ranges;
 }

@@ -14,6 +14,12 @@ struct VertexRange {
   int count = 0;
 };
 
+// A range of runs in view, and whether the light camera's view is wholly beyond them.
+struct LitRange {
+  VertexRange range;
+  bool beyondLight = false;
+};
+
 struct MeshChunks {
   static constexpr int kVerticesPerChunk = 3 * 128;
 
@@ -23,19 +29,17 @@ struct MeshChunks {
   // neighbouring runs joined into one range.
   std::vector<VertexRange> visibleRanges(const glm::mat4& clipFromModel) const;
 
-  // The same runs parted in two: those wholly outside the clip volume of `lightClipFromModel` (the light
-  // camera's), which no shadow can reach, and the others.
-  struct LightParts {
-    std::vector<VertexRange> reached;
-    std::vector<VertexRange> beyond;
-  };
-  LightParts visibleRangesByLight(const glm::mat4& clipFromModel, const glm::mat4& lightClipFromModel) const;
+  // The same runs, still in mesh order, each marked when it lies wholly outside the clip volume of
+  // `lightClipFromModel` (the light camera's), where no shadow can reach; neighbours alike joined. The
+  // order is the mesh's so that what the mesh draws first still hides what it draws later.
+  std::vector<LitRange> visibleRangesByLight(const glm::mat4& clipFromModel,
+                                             const glm::mat4& lightClipFromModel) const;
 
   int vertexCount = 0;
   std::vector<glm::vec3> lower;  // per run: the corners of its box in model space
   std::vector<glm::vec3> upper;
 
  private:
-  // Adds the chunk's vertices to `ranges`, joined to the last range where they follow on.
-  void addRun(std::vector<VertexRange>& ranges, size_t chunk) const;
+  // The vertices of the chunk.
+  VertexRange runOf(size_t chunk) const;
 };

@@ -105,9 +105,9 @@ struct Renderer {
   void finishPicture(bool scaled);
   void drawNode(const SceneNode& node, const FaceCulling::Eye& eye);
   void drawNodeWith(ShaderVariant& variant, const SceneNode& node, const FaceCulling::Eye& eye);
-  // The same, drawing only `ranges` of the node's runs, which the view test has already kept.
+  // The same, drawing only `range` of the node's runs, which the view test has already kept.
   void drawNodeWith(ShaderVariant& variant, const SceneNode& node, const FaceCulling::Eye& eye,
-                    const std::vector<VertexRange>* ranges);
+                    const VertexRange* range);
   void bindSceneTexture(GLuint texture, GLint location, bool nearestTexels) const;
 
   int pictureWidth_ = 0;

@@ -34,35 +34,37 @@ int runsIn(int vertices) {
   return (vertices + MeshChunks::kVerticesPerChunk - 1) / MeshChunks::kVerticesPerChunk;
 }
 
-int runsIn(const std::vector<VertexRange>& ranges) {
-  int runs = 0;
-  for (const VertexRange& range : ranges) runs += runsIn(range.count);
-  return runs;
-}
-
 }  // namespace
 
 void ViewCulling::drawTriangles(const SceneNode& node, const glm::mat4& clipFromWorld) {
   const MeshChunks& chunks = chunksOf(*node.mesh);
-  const std::vector<VertexRange> ranges = chunks.visibleRanges(clipFromWorld * node.model);
-  drawRanges(ranges);
-  runsLeftOut += runsIn(chunks.vertexCount) - runsIn(ranges);
+  int runsDrawn = 0;
+  for (const VertexRange& range : chunks.visibleRanges(clipFromWorld * node.model)) {
+    drawRange(range);
+    runsDrawn += runsIn(range.count);
+  }
+  runsLeftOut += runsIn(chunks.vertexCount) - runsDrawn;
 }
 
-MeshChunks::LightParts ViewCulling::partByLight(const SceneNode& node, const glm::mat4& clipFromWorld,
-                                                const glm::mat4& lightClipFromWorld, bool shadows) {
+std::vector<LitRange> ViewCulling::rangesByLight(const SceneNode& node, const glm::mat4& clipFromWorld,
+                                                 const glm::mat4& lightClipFromWorld, bool shadows) {
   const MeshChunks& chunks = chunksOf(*node.mesh);
-  MeshChunks::LightParts parts;
-  if (shadows)
-    parts = chunks.visibleRangesByLight(clipFromWorld * node.model, lightClipFromWorld * node.model);
-  else
-    parts.beyond = chunks.visibleRanges(clipFromWorld * node.model);
-  const int beyond = runsIn(parts.beyond);
-  runsLeftOut += runsIn(chunks.vertexCount) - runsIn(parts.reached) - beyond;
-  runsBeyondLight += beyond;
-  return parts;
+  std::vector<LitRange> ranges;
+  if (shadows) {
+    ranges = chunks.visibleRangesByLight(clipFromWorld * node.model, lightClipFromWorld * node.model);
+  } else {
+    for (const VertexRange& range : chunks.visibleRanges(clipFromWorld * node.model))
+      ranges.push_back({range, true});
+  }
+  int runsDrawn = 0;
+  for (const LitRange& lit : ranges) {
+    runsDrawn += runsIn(lit.range.count);
+    if (lit.beyondLight) runsBeyondLight += runsIn(lit.range.count);
+  }
+  runsLeftOut += runsIn(chunks.vertexCount) - runsDrawn;
+  return ranges;
 }
 
-void ViewCulling::drawRanges(const std::vector<VertexRange>& ranges) {
-  for (const VertexRange& range : ranges) drawCorners(range.first, range.count);
+void ViewCulling::drawRange(const VertexRange& range) {
+  drawCorners(range.first, range.count);
 }

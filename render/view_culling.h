@@ -19,12 +19,12 @@ struct ViewCulling {
   // Draws the node's bound vertex array by index, leaving out runs outside `clipFromWorld`.
   void drawTriangles(const SceneNode& node, const glm::mat4& clipFromWorld);
 
-  // The node's runs inside the view of `clipFromWorld`, parted by whether the light camera of
-  // `lightClipFromWorld` sees them; with `shadows` off no run counts as seen by it.
-  MeshChunks::LightParts partByLight(const SceneNode& node, const glm::mat4& clipFromWorld,
-                                     const glm::mat4& lightClipFromWorld, bool shadows);
-  // Draws those `ranges` of the node's bound vertex array.
-  static void drawRanges(const std::vector<VertexRange>& ranges);
+  // The node's runs inside the view of `clipFromWorld`, in mesh order, each marked when the light camera
+  // of `lightClipFromWorld` cannot see it; with `shadows` off every run is marked.
+  std::vector<LitRange> rangesByLight(const SceneNode& node, const glm::mat4& clipFromWorld,
+                                      const glm::mat4& lightClipFromWorld, bool shadows);
+  // Draws that range of the node's bound vertex array.
+  static void drawRange(const VertexRange& range);
 
   // The mesh's runs of triangles with their boxes, made on its first draw.
   const MeshChunks& chunksOf(const Mesh& mesh);

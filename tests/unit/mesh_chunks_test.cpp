@@ -47,6 +47,13 @@ std::string describe(const std::vector<VertexRange>& ranges) {
   return text;
 }
 
+// Ranges beyond the light camera's view are marked with a star.
+std::string describe(const std::vector<LitRange>& ranges) {
+  std::string text;
+  for (const LitRange& r : ranges) text += describe({r.range}) + (r.beyondLight ? "*" : "");
+  return text;
+}
+
 TEST(MeshChunks, LeavesOutOnlyRunsWhollyOutOfView) {
   const MeshChunks chunks(sevenRuns());
   ASSERT_EQ(chunks.lower.size(), 7u);
@@ -69,26 +76,24 @@ TEST(MeshChunks, LeavesOutOnlyRunsWhollyOutOfView) {
   }
 }
 
-// The runs in view are parted by the light camera's view: those wholly outside it go without the shadow
-// read, while those reaching into it, and the damaged one, keep it.
+// The runs in view are marked by the light camera's view, in mesh order: those wholly outside it go without
+// the shadow read, while those reaching into it, and the damaged one, keep it.
 TEST(MeshChunks, PartsTheRunsInViewByTheLightCamerasView) {
   const MeshChunks chunks(sevenRuns());
   const Matrix4 view = perspectiveDegrees(60, 4.0f / 3.0f, 0.1f, 100);
   const struct {
     const char* light;
     Matrix4 lightClipFromModel;
-    std::vector<VertexRange> reached, beyond;
+    std::vector<LitRange> expected;
   } cases[] = {
-      {"the light looks where the eye looks", view, {{0, kRun}, {4 * kRun, 2 * kRun + 6}}, {}},
-      {"the light looks the other way",
+      {"the light looks where the eye looks", view, {{{0, kRun}, false}, {{4 * kRun, 2 * kRun + 6}, false}}},
+      {"the light looks the other way: only the damaged run keeps the read, in between the others",
        view * glm::rotate(Matrix4(1.0f), glm::radians(180.0f), glm::vec3(0, 1, 0)),
-       {{5 * kRun, kRun}},
-       {{0, kRun}, {4 * kRun, kRun}, {6 * kRun, 6}}},
+       {{{0, kRun}, true}, {{4 * kRun, kRun}, true}, {{5 * kRun, kRun}, false}, {{6 * kRun, 6}, true}}},
   };
   for (const auto& c : cases) {
-    const MeshChunks::LightParts parts = chunks.visibleRangesByLight(view, c.lightClipFromModel);
-    EXPECT_EQ(describe(parts.reached), describe(c.reached)) << c.light;
-    EXPECT_EQ(describe(parts.beyond), describe(c.beyond)) << c.light;
+    EXPECT_EQ(describe(chunks.visibleRangesByLight(view, c.lightClipFromModel)), describe(c.expected))
+        << c.light;
   }
 }
 
