@@ -47,12 +47,13 @@ void Renderer::renderFrame() {
   glViewport(0, 0, pictureWidth_, pictureHeight_);
   Matrix4 lightProjection, lightMatrix;
   Camera light = lightCamera(lightProjection, lightMatrix, width, height);
+  lightClipFromWorld_ = ViewCulling::clipFromWorldOf(light);
   if (scene) scene->between.show(*scene);
 
   if (cfg.shadowSwitch) {
     if (!shadowPass_.built()) shadowPass_.create(glGetAttribLocation(phongProgram->program, "in_position"));
-    const KeptShadowMap::Sight sight{scene, ViewCulling::clipFromWorldOf(light), pictureWidth_,
-                                     pictureHeight_, cfg.wireframe};
+    const KeptShadowMap::Sight sight{scene, lightClipFromWorld_, pictureWidth_, pictureHeight_,
+                                     cfg.wireframe};
     if (!keptShadows_.stillHolds(sight, culling_))
       shadowPass_.draw(scene, light, shadowFbo, shadowDepthTex, culling_);
   }
@@ -84,7 +85,6 @@ void Renderer::scenePass(const Camera& lightCamera, GLuint target) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!scene || scene->lights.empty()) return;  // nothing to light: a cleared frame
   const FaceCulling::Eye eye = FaceCulling::eyeOf(*scene->camera);
-  lightClipFromWorld_ = ViewCulling::clipFromWorldOf(lightCamera);
   frameUniforms_.start(*scene->camera, lightCamera, scene->lights);
   solidTexels_.lay(scene->nodes, textures_, *phongProgram, buildLightCount(*scene),
                    [&](ShaderVariant& build, const SceneNode& node) { drawNodeWith(build, node, eye); });
@@ -105,10 +105,17 @@ void Renderer::drawNode(const SceneNode& node, const FaceCulling::Eye& eye) {
     drawNodeWith(shadowed, node, eye);
     return;
   }
-  // The light camera sees a small part of the course: the runs it cannot see need no shadow read.
-  for (const LitRange& lit :
-       culling_.rangesByLight(node, eye.clipFromWorld, lightClipFromWorld_, config().shadowSwitch))
-    drawNodeWith(lit.beyondLight ? unshadowed : shadowed, node, eye, &lit.range);
+  // The light camera sees a small part of the course: the runs it cannot see need no shadow read. They
+  // stay in mesh order, and the node is set up again only where the build changes.
+  const std::vector<LitRange> lit =
+      culling_.rangesByLight(node, eye.clipFromWorld, lightClipFromWorld_, config().shadowSwitch);
+  std::vector<VertexRange> alike;
+  for (size_t i = 0; i < lit.size(); ++i) {
+    alike.push_back(lit[i].range);
+    if (i + 1 < lit.size() && lit[i + 1].beyondLight == lit[i].beyondLight) continue;
+    drawNodeWith(lit[i].beyondLight ? unshadowed : shadowed, node, eye, &alike);
+    alike.clear();
+  }
 }
 
 void Renderer::drawNodeWith(ShaderVariant& variant, const SceneNode& node, const FaceCulling::Eye& eye) {
@@ -116,7 +123,7 @@ void Renderer::drawNodeWith(ShaderVariant& variant, const SceneNode& node, const
 }
 
 void Renderer::drawNodeWith(ShaderVariant& variant, const SceneNode& node, const FaceCulling::Eye& eye,
-                            const VertexRange* range) {
+                            const std::vector<VertexRange>* ranges) {
   const std::vector<Light*>& lights = scene->lights;
   const GLuint program = variant.programFor(*phongProgram, buildLightCount(*scene));
   PhongLocations& at = program == phongProgram->program ? phong_ : variant.locations;
@@ -146,8 +153,8 @@ void Renderer::drawNodeWith(ShaderVariant& variant, const SceneNode& node, const
 
   faceCulling_.applyTo(node, eye, culling_.chunksOf(*node.mesh), textures_.opaque(node.colorTexture));
   if (nodeCosts) nodeCosts->begin();
-  if (range)
-    ViewCulling::drawRange(*range);
+  if (ranges)
+    for (const VertexRange& range : *ranges) ViewCulling::drawRange(range);
   else
     culling_.drawTriangles(node, eye.clipFromWorld);
   if (nodeCosts) nodeCosts->end(node);

@@ -47,36 +47,31 @@ MeshChunks::MeshChunks(const Mesh& mesh) : vertexCount(mesh.vertexCount) {
   }
 }
 
-VertexRange MeshChunks::runOf(size_t chunk) const {
-  const int first = static_cast<int>(chunk) * kVerticesPerChunk;
-  return {first, std::min(kVerticesPerChunk, vertexCount - first)};
+std::vector<LitRange> MeshChunks::visibleRuns(const glm::mat4& clipFromModel,
+                                              const glm::mat4* lightClipFromModel) const {
+  std::vector<LitRange> ranges;
+  for (size_t chunk = 0; chunk < lower.size(); ++chunk) {
+    if (outsideClipVolume(lower[chunk], upper[chunk], clipFromModel)) continue;
+    const int first = static_cast<int>(chunk) * kVerticesPerChunk;
+    const int count = std::min(kVerticesPerChunk, vertexCount - first);
+    const bool beyond =
+        lightClipFromModel && outsideClipVolume(lower[chunk], upper[chunk], *lightClipFromModel);
+    LitRange* last = ranges.empty() ? nullptr : &ranges.back();
+    if (last && last->beyondLight == beyond && last->range.first + last->range.count == first)
+      last->range.count += count;
+    else
+      ranges.push_back({{first, count}, beyond});
+  }
+  return ranges;
 }
 
 std::vector<VertexRange> MeshChunks::visibleRanges(const glm::mat4& clipFromModel) const {
   std::vector<VertexRange> ranges;
-  for (size_t chunk = 0; chunk < lower.size(); ++chunk) {
-    if (outsideClipVolume(lower[chunk], upper[chunk], clipFromModel)) continue;
-    const VertexRange run = runOf(chunk);
-    if (!ranges.empty() && ranges.back().first + ranges.back().count == run.first)
-      ranges.back().count += run.count;
-    else
-      ranges.push_back(run);
-  }
+  for (const LitRange& run : visibleRuns(clipFromModel, nullptr)) ranges.push_back(run.range);
   return ranges;
 }
 
 std::vector<LitRange> MeshChunks::visibleRangesByLight(const glm::mat4& clipFromModel,
                                                        const glm::mat4& lightClipFromModel) const {
-  std::vector<LitRange> ranges;
-  for (size_t chunk = 0; chunk < lower.size(); ++chunk) {
-    if (outsideClipVolume(lower[chunk], upper[chunk], clipFromModel)) continue;
-    const VertexRange run = runOf(chunk);
-    const bool beyond = outsideClipVolume(lower[chunk], upper[chunk], lightClipFromModel);
-    if (!ranges.empty() && ranges.back().beyondLight == beyond &&
-        ranges.back().range.first + ranges.back().range.count == run.first)
-      ranges.back().range.count += run.count;
-    else
-      ranges.push_back({run, beyond});
-  }
-  return ranges;
+  return visibleRuns(clipFromModel, &lightClipFromModel);
 }

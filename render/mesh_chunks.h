@@ -40,6 +40,7 @@ struct MeshChunks {
   std::vector<glm::vec3> upper;
 
  private:
-  // The vertices of the chunk.
-  VertexRange runOf(size_t chunk) const;
+  // The runs in view, neighbours with the same mark joined; without a light camera none is marked.
+  std::vector<LitRange> visibleRuns(const glm::mat4& clipFromModel,
+                                    const glm::mat4* lightClipFromModel) const;
 };

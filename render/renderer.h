@@ -105,9 +105,9 @@ struct Renderer {
   void finishPicture(bool scaled);
   void drawNode(const SceneNode& node, const FaceCulling::Eye& eye);
   void drawNodeWith(ShaderVariant& variant, const SceneNode& node, const FaceCulling::Eye& eye);
-  // The same, drawing only `range` of the node's runs, which the view test has already kept.
+  // The same, drawing only those `ranges` of the node's runs, which the view test has already kept.
   void drawNodeWith(ShaderVariant& variant, const SceneNode& node, const FaceCulling::Eye& eye,
-                    const VertexRange* range);
+                    const std::vector<VertexRange>* ranges);
   void bindSceneTexture(GLuint texture, GLint location, bool nearestTexels) const;
 
   int pictureWidth_ = 0;
@@ -123,7 +123,7 @@ struct Renderer {
   // The two lit builds again without the shadow read, for runs the light camera cannot see.
   ShaderVariant litUnshadowed_{"UNSHADOWED"};
   ShaderVariant unbumpedUnshadowed_{"UNBUMPED", "UNSHADOWED"};
-  glm::mat4 lightClipFromWorld_{1.0f};  // the light camera's, for this frame's scene pass
+  glm::mat4 lightClipFromWorld_{1.0f};  // the light camera's, this frame
   TextureFacts textures_;
   ViewCulling culling_;
   FaceCulling faceCulling_;

@@ -42,7 +42,7 @@ struct ShaderVariant {
   int lightCount() const { return lightCount_; }  // -1 before the first build
 
   PhongLocations locations;  // of the variant
-  long nodesDrawn = 0;       // draws handed the variant since start-up (a node in pieces, one each)
+  long nodesDrawn = 0;       // node draws handed the variant since start-up (a node in parts: one each)
 
  private:
   std::vector<std::string> macros_;
