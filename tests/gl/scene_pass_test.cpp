@@ -645,10 +645,12 @@ TEST_F(ScenePassTest, TheShadowMapIsKeptWhileNothingTheLightSeesMoves) {
 // with builds that leave the shadow read out. The picture must be the plain one byte for byte, and only
 // those runs may be parted off: the floor and the board, which the light camera sees, keep their shadows.
 TEST_F(ScenePassTest, RunsTheLightCameraCannotSeeAreDrawnWithoutTheShadowRead) {
+  // The quad above has a bump map; the floor and the board have none.
   const struct {
     bool shadows;
     int runsBeyond;
-  } cases[] = {{true, 1}, {false, 3}};
+    int unbumpedDraws;  // by the unbumped build without the read
+  } cases[] = {{true, 1, 0}, {false, 3, 2}};
   for (const auto& c : cases) {
     config().shadowSwitch = c.shadows;
     Scene* scene = boardOverFloor(*this, 0);
@@ -660,9 +662,14 @@ TEST_F(ScenePassTest, RunsTheLightCameraCannotSeeAreDrawnWithoutTheShadowRead) {
     Renderer& r = world().renderer;
     r.scene = scene;
     const long beyondBefore = r.viewCulling().runsBeyondLight;
+    const long litBefore = r.litUnshadowedVariant().nodesDrawn;
+    const long unbumpedBefore = r.unbumpedUnshadowedVariant().nodesDrawn;
     r.renderFrame();
     const std::vector<unsigned char> ours = presented();
     EXPECT_EQ(r.viewCulling().runsBeyondLight - beyondBefore, c.runsBeyond) << "shadows " << c.shadows;
+    EXPECT_EQ(r.litUnshadowedVariant().nodesDrawn - litBefore, 1) << "shadows " << c.shadows;
+    EXPECT_EQ(r.unbumpedUnshadowedVariant().nodesDrawn - unbumpedBefore, c.unbumpedDraws)
+        << "shadows " << c.shadows;
     drawPlainFrame(r, Backs::leftOutAsTheRendererDoes);
     EXPECT_TRUE(ours == windowNow()) << "shadows " << c.shadows;
     EXPECT_GT(brightness(pixelAt(kWidth / 2, kHeight / 2)), 0) << "the quad above should show";
