@@ -19,16 +19,16 @@ void setMatrix(GLint location, const Matrix4& m) {
   glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(m));
 }
 
-// The configured mipmapping, with the texels of a level blended linearly or, for `nearestTexels`, the
-// nearest one taken.
-GLint minFilterFor(int mipmapMode, bool nearestTexels) {
+// The configured mipmapping, with the texels of a level read as `read` says.
+GLint minFilterFor(int mipmapMode, Renderer::TexelRead read) {
+  const bool nearest = read == Renderer::TexelRead::nearest;
   switch (mipmapMode) {
     case 1:
-      return nearestTexels ? GL_NEAREST_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_LINEAR;
+      return nearest ? GL_NEAREST_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_LINEAR;
     case 3:
-      return nearestTexels ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_NEAREST;
+      return nearest ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_NEAREST;
     default:
-      return nearestTexels ? GL_NEAREST : GL_LINEAR;
+      return read == Renderer::TexelRead::blended ? GL_LINEAR : GL_NEAREST;
   }
 }
 
@@ -141,9 +141,19 @@ void Renderer::drawNodeWith(ShaderVariant& variant, const SceneNode& node, const
 
   // Bump maps are read texel by texel. Their relief is smooth at the scale of a texel, so the picture stays
   // within a step or two of the blended read, and a software rasteriser spends a tenth of a frame on the
-  // deck's four-texel bump reads. The colour texture comes second: one image bound as both is blended.
-  bindSceneTexture(node.bumpTexture, at.bumpTexture, true);
-  bindSceneTexture(node.colorTexture, at.colorTexture, false);
+  // deck's four-texel bump reads. The colour texture comes second: one image bound as both is read as
+  // colour.
+  //
+  // Without mipmaps, a lit surface drawn smaller than its image takes the nearest texel: each pixel
+  // already skips texels there, and blending four neighbours changes a pixel by a step or two while
+  // costing four reads instead of one, over most of the course. Where the image is drawn larger than
+  // itself (the near deck, the scooter), the magnification filter keeps it blended. The sky's stars are
+  // single bright texels, which the nearest read would make twinkle as the view turns: self-lit nodes
+  // stay blended.
+  const bool selfLit = node.diffuse == 0.0f && node.specular == 0.0f;
+  bindSceneTexture(node.bumpTexture, at.bumpTexture, TexelRead::nearest);
+  bindSceneTexture(node.colorTexture, at.colorTexture,
+                   selfLit ? TexelRead::blended : TexelRead::nearestWhenShrunk);
   const GLuint shadowMap = config().shadowSwitch ? shadowDepthTex : 0;
   glActiveTexture(GL_TEXTURE0 + shadowMap);
   glBindTexture(GL_TEXTURE_2D, shadowMap);
@@ -163,13 +173,13 @@ void Renderer::drawNodeWith(ShaderVariant& variant, const SceneNode& node, const
 }
 
 // Every texture lives on the unit numbered like its own name, and its sampler gets that number.
-void Renderer::bindSceneTexture(GLuint texture, GLint location, bool nearestTexels) const {
+void Renderer::bindSceneTexture(GLuint texture, GLint location, TexelRead read) const {
   const Config& cfg = config();
   glActiveTexture(GL_TEXTURE0 + texture);
   glBindTexture(GL_TEXTURE_2D, texture);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilterFor(cfg.mipmapMode, nearestTexels));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilterFor(cfg.mipmapMode, read));
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
-                  nearestTexels || cfg.magFilterSwitch ? GL_NEAREST : GL_LINEAR);
+                  read == TexelRead::nearest || cfg.magFilterSwitch ? GL_NEAREST : GL_LINEAR);
   glUniform1i(location, static_cast<GLint>(texture));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, 0);

@@ -34,6 +34,13 @@ struct Renderer {
   // Draws one frame (shadow pass, scene pass, post-processing) and presents it; presenting polls events.
   void renderFrame();
 
+  // How the scene pass reads a texture's texels within a mipmap level.
+  enum class TexelRead {
+    blended,            // the four nearest blended
+    nearestWhenShrunk,  // without mipmaps, the nearest one where the image is drawn smaller than itself
+    nearest,            // always the nearest one
+  };
+
   int width = 0;
   int height = 0;
   Scene* scene = nullptr;
@@ -108,7 +115,7 @@ struct Renderer {
   // The same, drawing only those `ranges` of the node's runs, which the view test has already kept.
   void drawNodeWith(ShaderVariant& variant, const SceneNode& node, const FaceCulling::Eye& eye,
                     const std::vector<VertexRange>* ranges);
-  void bindSceneTexture(GLuint texture, GLint location, bool nearestTexels) const;
+  void bindSceneTexture(GLuint texture, GLint location, TexelRead read) const;
 
   int pictureWidth_ = 0;
   int pictureHeight_ = 0;

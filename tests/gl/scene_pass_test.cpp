@@ -64,6 +64,14 @@ GLuint squareTexture(int size, const std::vector<unsigned char>& texels) {
   return texture;
 }
 
+// A checker of its own. Filters are the texture's state, set again by each node drawn with it: a texture
+// shared by a lit and a self-lit node would keep the last node's filters for the reference frame.
+GLuint ownChecker() {
+  Texture texture;
+  texture.makeChecker();
+  return texture.upload();
+}
+
 class ScenePassTest : public testing::Test {
  public:
   static void SetUpTestSuite() {
@@ -225,8 +233,10 @@ TEST_F(ScenePassTest, PostChainStillShowsThePicture) {
   EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
 }
 
-// The filter switches reach the colour textures. Bump maps follow the mipmapping switch but always take
-// the nearest texel of a level: the fast read. An image bound as both is blended, as colour.
+// The filter switches reach the colour textures. Without mipmaps, a lit node's colour texture drawn
+// smaller than itself takes the nearest texel, the fast read, and a self-lit one (the sky's stars) stays
+// blended. Bump maps follow the mipmapping switch but always take the nearest texel of a level. An image
+// bound as both is read as colour.
 TEST_F(ScenePassTest, FilterSwitchesReachTheTextures) {
   struct Filters {
     GLint min;
@@ -244,23 +254,39 @@ TEST_F(ScenePassTest, FilterSwitchesReachTheTextures) {
     int mipmapMode;
     bool nearest;
     Filters colour;
+    Filters selfLitColour;
     Filters bump;
-  } cases[] = {{1, false, {GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR}, {GL_NEAREST_MIPMAP_LINEAR, GL_NEAREST}},
-               {2, true, {GL_LINEAR, GL_NEAREST}, {GL_NEAREST, GL_NEAREST}},
-               {2, false, {GL_LINEAR, GL_LINEAR}, {GL_NEAREST, GL_NEAREST}},
-               {3, false, {GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR}, {GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST}}};
+  } cases[] = {{1,
+                false,
+                {GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR},
+                {GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR},
+                {GL_NEAREST_MIPMAP_LINEAR, GL_NEAREST}},
+               {2, true, {GL_NEAREST, GL_NEAREST}, {GL_LINEAR, GL_NEAREST}, {GL_NEAREST, GL_NEAREST}},
+               {2, false, {GL_NEAREST, GL_LINEAR}, {GL_LINEAR, GL_LINEAR}, {GL_NEAREST, GL_NEAREST}},
+               {3,
+                false,
+                {GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR},
+                {GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR},
+                {GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST}}};
   const GLuint bump = squareTexture(4, std::vector<unsigned char>(4 * 4 * 4, 200));
   const GLuint both = squareTexture(4, std::vector<unsigned char>(4 * 4 * 4, 100));
+  const GLuint sky = ownChecker();
   for (const auto& c : cases) {
     config().mipmapMode = c.mipmapMode;
     config().magFilterSwitch = c.nearest;
     Scene* scene = newScene();
     addQuad(*scene, -0.5f, 0, -3, 1, world().checker)->bumpTexture = bump;
     addQuad(*scene, 0.5f, 0, -3, 1, both)->bumpTexture = both;
+    SceneNode* selfLit = addQuad(*scene, 0, 0, -6, 8, sky);
+    selfLit->diffuse = 0.0f;
+    selfLit->specular = 0.0f;
     draw(*scene);
-    const Filters colour = filtersOf(world().checker), bumped = filtersOf(bump), asBoth = filtersOf(both);
+    const Filters colour = filtersOf(world().checker), bumped = filtersOf(bump), asBoth = filtersOf(both),
+                  selfLitColour = filtersOf(sky);
     EXPECT_EQ(colour.min, c.colour.min) << "mode " << c.mipmapMode;
     EXPECT_EQ(colour.mag, c.colour.mag) << "mode " << c.mipmapMode;
+    EXPECT_EQ(selfLitColour.min, c.selfLitColour.min) << "mode " << c.mipmapMode;
+    EXPECT_EQ(selfLitColour.mag, c.selfLitColour.mag) << "mode " << c.mipmapMode;
     EXPECT_EQ(bumped.min, c.bump.min) << "mode " << c.mipmapMode;
     EXPECT_EQ(bumped.mag, c.bump.mag) << "mode " << c.mipmapMode;
     EXPECT_EQ(asBoth.min, c.colour.min) << "mode " << c.mipmapMode;
@@ -497,7 +523,7 @@ TEST_F(ScenePassTest, SolidTexelsOfASeeThroughNodeHideWhatIsBehindBeforeItIsLit)
 // where the lit quad in front of it stands.
 TEST_F(ScenePassTest, TheBackdropIsDrawnAfterTheOpaqueNodesInFrontOfIt) {
   const auto addBackdrop = [this](Scene& scene) {
-    SceneNode* backdrop = addQuad(scene, 0, 0, -10, 30, world().checker);
+    SceneNode* backdrop = addQuad(scene, 0, 0, -10, 30, ownChecker());
     backdrop->ambient = 0.9f;
     backdrop->diffuse = 0.0f;
     backdrop->specular = 0.0f;
@@ -538,7 +564,7 @@ TEST_F(ScenePassTest, FrameUniformsReachEachProgramOnceAFrame) {
   addQuad(*scene, 0, 0, -6, 3, world().checker);
   addQuad(*scene, -1, 0, -4, 1, world().checker);
   addQuad(*scene, 1, 0, -4, 1, world().checker);
-  SceneNode* selfLit = addQuad(*scene, 0, 1, -3, 0.5f, world().checker);
+  SceneNode* selfLit = addQuad(*scene, 0, 1, -3, 0.5f, ownChecker());
   selfLit->diffuse = 0.0f;
   selfLit->specular = 0.0f;
   createVertexArrays(*scene, *world().phong);
