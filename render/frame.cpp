@@ -59,7 +59,7 @@ void Renderer::renderFrame() {
   }
   scenePass(light, cfg.bloom || scaled ? sceneFbo : 0);
   // The ghost goes over the finished scene, into the target and viewport the scene pass left bound.
-  if (scene) ghostPass.draw(*scene, phongProgram->program);
+  if (scene) drawGhost();
   finishPicture(scaled);
   if (scene) scene->between.hide(*scene);
   glfw2::glfwSwapBuffers();
@@ -118,6 +118,19 @@ void Renderer::drawNode(const SceneNode& node, const FaceCulling::Eye& eye) {
   }
 }
 
+// The ghost stands in no shadow: the builds without the shadow read draw it, as they draw its looks
+// beyond the light camera's view, and like every node it is drawn without the backs and the runs that
+// cannot show.
+void Renderer::drawGhost() {
+  if (!scene->camera) return;
+  const FaceCulling::Eye eye = FaceCulling::eyeOf(*scene->camera);
+  ghostPass.draw(*scene, [&](const SceneNode& placed) {
+    const bool bumped = !textures_.plainWhite(placed.bumpTexture);
+    drawNodeWith(bumped ? litUnshadowed_ : unbumpedUnshadowed_, placed, eye);
+  });
+  FaceCulling::stop();
+}
+
 void Renderer::drawNodeWith(ShaderVariant& variant, const SceneNode& node, const FaceCulling::Eye& eye) {
   drawNodeWith(variant, node, eye, nullptr);
 }
@@ -154,7 +167,8 @@ void Renderer::drawNodeWith(ShaderVariant& variant, const SceneNode& node, const
   bindSceneTexture(node.bumpTexture, at.bumpTexture, TexelRead::nearest);
   bindSceneTexture(node.colorTexture, at.colorTexture,
                    selfLit ? TexelRead::blended : TexelRead::nearestWhenShrunk);
-  const GLuint shadowMap = config().shadowSwitch ? shadowDepthTex : 0;
+  // A build without the shadow read that falls back on the full program must not shade either.
+  const GLuint shadowMap = config().shadowSwitch && !variant.leavesShadowsOut() ? shadowDepthTex : 0;
   glActiveTexture(GL_TEXTURE0 + shadowMap);
   glBindTexture(GL_TEXTURE_2D, shadowMap);
   glUniform1i(at.shadowMap, static_cast<GLint>(shadowMap));

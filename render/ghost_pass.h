@@ -4,20 +4,22 @@
 // and every collision test leave it out.
 #pragma once
 
-#include <GL/glew.h>
-
+#include <functional>
 #include <vector>
 
-#include "render/phong_locations.h"
 #include "scene/matrix.h"
+#include "scene/scene_node.h"
 
 struct Scene;
-struct SceneNode;
 
 struct GhostPass {
+  // Draws one ghost node, lit as the scene pass lights its look but in no shadow, into the target and
+  // with the blend, depth and colour-mask state in force.
+  using DrawPlaced = std::function<void(const SceneNode& placed)>;
+
   // Draws into whatever target the scene pass left bound; nothing when there is no ghost this frame.
   // Leaves the blend, depth and colour-mask state as it found them.
-  void draw(const Scene& scene, GLuint program);
+  void draw(const Scene& scene, const DrawPlaced& drawPlaced);
 
   std::vector<const SceneNode*> looks;  // the nodes whose mesh, textures and material each ghost node takes
   const std::vector<Matrix4>* models = nullptr;  // where each ghost node stands this frame; set by the game
@@ -25,8 +27,5 @@ struct GhostPass {
   unsigned framesDrawn = 0;  // frames with a ghost in them, for tests
 
  private:
-  void setFrameUniforms(const Scene& scene) const;
-  void drawNode(const SceneNode& look, const Matrix4& model) const;
-
-  PhongLocations locations_;  // of the program it was last handed
+  std::vector<SceneNode> placed_;  // this frame's ghost nodes: the looks where the ghost stands
 };

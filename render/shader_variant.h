@@ -37,6 +37,9 @@ struct ShaderVariant {
   // Whether the variant of `phong` for `lightCount` lights can be built; builds it if need be.
   bool buildsFor(const ShaderProgram& phong, int lightCount);
 
+  // Whether the build leaves the shadow read out; its stand-in, the full program, must then be handed
+  // no shadow map.
+  bool leavesShadowsOut() const;
   bool built() const { return program_ != 0; }
   GLuint program() const { return program_; }
   int lightCount() const { return lightCount_; }  // -1 before the first build

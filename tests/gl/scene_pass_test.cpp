@@ -72,6 +72,23 @@ GLuint ownChecker() {
   return texture.upload();
 }
 
+// The shipped lit-scene program with every mention of `macro` renamed: a shader file without that build.
+ShaderProgram* phongWithout(const std::string& macro) {
+  const std::string folder = testing::TempDir() + "without_" + macro + "/";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file("../Harrowquill2/shader/phong.vert", folder + "phong.vert",
+                             std::filesystem::copy_options::overwrite_existing);
+  std::ifstream shipped("../Harrowquill2/shader/phong.frag");
+  std::string fragment((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+  for (size_t at; (at = fragment.find(macro)) != std::string::npos;)
+    fragment.replace(at, macro.size(), "NO_BUILD_OF_THAT_NAME");
+  std::ofstream(folder + "phong.frag") << fragment;
+  auto* phong = keep(new ShaderProgram(folder + "phong"));
+  glBindFragDataLocation(phong->program, 0, "out_color");
+  phong->link();
+  return phong;
+}
+
 class ScenePassTest : public testing::Test {
  public:
   static void SetUpTestSuite() {
@@ -588,19 +605,7 @@ TEST_F(ScenePassTest, FrameUniformsReachEachProgramOnceAFrame) {
 // A lit-scene program whose fragment shader has no build for solid texels lays no depth down: its full
 // build would lay the depth of clear texels too, and hide what shows through them.
 TEST_F(ScenePassTest, AShaderWithoutTheSolidTexelBuildLaysNoDepth) {
-  const std::string folder = testing::TempDir() + "without_solid_texels/";
-  std::filesystem::create_directories(folder);
-  std::filesystem::copy_file("../Harrowquill2/shader/phong.vert", folder + "phong.vert",
-                             std::filesystem::copy_options::overwrite_existing);
-  std::ifstream shipped("../Harrowquill2/shader/phong.frag");
-  std::string fragment((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
-  for (size_t at; (at = fragment.find("SOLID_TEXELS_ONLY")) != std::string::npos;)
-    fragment.replace(at, std::strlen("SOLID_TEXELS_ONLY"), "NO_BUILD_OF_THAT_NAME");
-  std::ofstream(folder + "phong.frag") << fragment;
-  auto* phong = keep(new ShaderProgram(folder + "phong"));
-  glBindFragDataLocation(phong->program, 0, "out_color");
-  phong->link();
-
+  ShaderProgram* phong = phongWithout("SOLID_TEXELS_ONLY");
   world().renderer.phongProgram = phong;
   Scene* scene = seeThroughInFront(*this);
   createVertexArrays(*scene, *phong);
@@ -700,6 +705,49 @@ TEST_F(ScenePassTest, RunsTheLightCameraCannotSeeAreDrawnWithoutTheShadowRead) {
     EXPECT_TRUE(ours == windowNow()) << "shadows " << c.shadows;
     EXPECT_GT(brightness(pixelAt(kWidth / 2, kHeight / 2)), 0) << "the quad above should show";
   }
+}
+
+// The ghost stands in no shadow: the builds without the shadow read draw it, its backs left out when seen
+// from outside. Placed where the board's shade falls, it must look the same byte for byte when a shader
+// file without those builds draws it with its full program, which must then be handed no shadow map.
+TEST_F(ScenePassTest, TheGhostIsDrawnInNoShadowByTheBuildsWithoutTheShadowRead) {
+  config().shadowSwitch = true;
+  Renderer& r = world().renderer;
+  Scene* scene = boardOverFloor(*this, 0);
+  Scene* looks = newScene();
+  auto* cube = new SceneNode(new Mesh("room.obj", false, false));
+  cube->colorTexture = world().checker;
+  cube->bumpTexture = world().white;
+  looks->addNode(cube, "ghost");
+  // On the floor in the board's shade, clear of the board as the camera sees it.
+  const std::vector<Matrix4> standing{
+      glm::scale(glm::translate(Matrix4(1.0f), Vector3(1, -1.6f, 0)), Vector3(0.4f))};
+  const std::vector<Matrix4> none;
+  r.ghostPass.looks = {cube};
+  r.scene = scene;
+  auto frame = [&](ShaderProgram* phong, const std::vector<Matrix4>& models) {
+    r.phongProgram = phong;
+    createVertexArrays(*scene, *phong);
+    createVertexArrays(*looks, *phong);
+    r.ghostPass.models = &models;
+    r.renderFrame();
+    return presented();
+  };
+
+  const std::vector<unsigned char> openFloor = frame(world().phong, none);
+  const long buildDraws = r.unbumpedUnshadowedVariant().nodesDrawn;
+  const long culled = r.faceCulling().nodesCulled;
+  const std::vector<unsigned char> ours = frame(world().phong, standing);
+  EXPECT_EQ(r.unbumpedUnshadowedVariant().nodesDrawn - buildDraws, 2) << "its depth, then its colour";
+  EXPECT_EQ(r.faceCulling().nodesCulled - culled, 2);
+  const size_t atGhost = 4 * (135 * kWidth + 115);
+  EXPECT_NE(std::memcmp(&ours[atGhost], &openFloor[atGhost], 3), 0) << "the ghost shows";
+  const std::vector<unsigned char> fullProgram = frame(phongWithout("UNSHADOWED"), standing);
+  EXPECT_TRUE(ours == fullProgram);
+
+  r.phongProgram = world().phong;
+  r.ghostPass.looks.clear();
+  r.ghostPass.models = nullptr;
 }
 
 // Part of the board's shade lies outside its own silhouette as our camera sees it: darker than open floor
