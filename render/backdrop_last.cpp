@@ -4,14 +4,6 @@
 #include "render/texture_facts.h"
 #include "scene/scene_node.h"
 
-namespace {
-
-bool selfLit(const SceneNode& node) {
-  return node.diffuse == 0.0f && node.specular == 0.0f;
-}
-
-}  // namespace
-
 const std::vector<const SceneNode*>& BackdropLast::order(const std::vector<SceneNode*>& nodes,
                                                          TextureFacts& textures) {
   order_.clear();
@@ -26,7 +18,7 @@ const std::vector<const SceneNode*>& BackdropLast::order(const std::vector<Scene
   };
   for (const SceneNode* node : nodes) {
     const bool opaque = textures.opaque(node->colorTexture);
-    if (reorder && opaque && selfLit(*node)) {
+    if (reorder && opaque && node->selfLit()) {
       heldBack_.push_back({node, order_.size()});
       continue;
     }

@@ -94,7 +94,7 @@ void Renderer::scenePass(const Camera& lightCamera, GLuint target) {
 
 void Renderer::drawNode(const SceneNode& node, const FaceCulling::Eye& eye) {
   // Self-lit nodes need no lighting at all, lit ones without a bump map no bump mapping.
-  if (node.diffuse == 0.0f && node.specular == 0.0f) {
+  if (node.selfLit()) {
     drawNodeWith(selfLit_, node, eye);
     return;
   }
@@ -163,10 +163,9 @@ void Renderer::drawNodeWith(ShaderVariant& variant, const SceneNode& node, const
   // itself (the near deck, the scooter), the magnification filter keeps it blended. The sky's stars are
   // single bright texels, which the nearest read would make twinkle as the view turns: self-lit nodes
   // stay blended.
-  const bool selfLit = node.diffuse == 0.0f && node.specular == 0.0f;
   bindSceneTexture(node.bumpTexture, at.bumpTexture, TexelRead::nearest);
   bindSceneTexture(node.colorTexture, at.colorTexture,
-                   selfLit ? TexelRead::blended : TexelRead::nearestWhenShrunk);
+                   node.selfLit() ? TexelRead::blended : TexelRead::nearestWhenShrunk);
   // A build without the shadow read that falls back on the full program must not shade either.
   const GLuint shadowMap = config().shadowSwitch && !variant.leavesShadowsOut() ? shadowDepthTex : 0;
   glActiveTexture(GL_TEXTURE0 + shadowMap);

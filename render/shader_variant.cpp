@@ -1,6 +1,5 @@
 #include "render/shader_variant.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "assets/program_cache.h"
@@ -72,10 +71,6 @@ bool ShaderVariant::buildsFor(const ShaderProgram& phong, int lightCount) {
   macros.insert(macros.end(), macros_.begin(), macros_.end());
   program_ = buildShaderVariant(phong.program, phong.vertexShader, source, macros);
   return program_ != 0;
-}
-
-bool ShaderVariant::leavesShadowsOut() const {
-  return std::find(macros_.begin(), macros_.end(), "UNSHADOWED") != macros_.end();
 }
 
 GLuint ShaderVariant::programFor(const ShaderProgram& phong, int lightCount) {

@@ -10,6 +10,7 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ struct ShaderVariant {
   explicit ShaderVariant(const char* macro, const char* alsoMacro = "") {
     for (const char* m : {macro, alsoMacro})
       if (*m) macros_.emplace_back(m);
+    leavesShadowsOut_ = std::find(macros_.begin(), macros_.end(), "UNSHADOWED") != macros_.end();
   }
 
   // The variant of `phong` for `lightCount` lights (0 to 8), built on first use and again when `phong` or
@@ -39,7 +41,7 @@ struct ShaderVariant {
 
   // Whether the build leaves the shadow read out; its stand-in, the full program, must then be handed
   // no shadow map.
-  bool leavesShadowsOut() const;
+  bool leavesShadowsOut() const { return leavesShadowsOut_; }
   bool built() const { return program_ != 0; }
   GLuint program() const { return program_; }
   int lightCount() const { return lightCount_; }  // -1 before the first build
@@ -49,6 +51,7 @@ struct ShaderVariant {
 
  private:
   std::vector<std::string> macros_;
+  bool leavesShadowsOut_ = false;
   GLuint program_ = 0;   // 0 when the build failed
   GLuint base_ = 0;      // the lit-scene program it was built from
   int lightCount_ = -1;  // the number of lights it was built for

@@ -30,6 +30,9 @@ struct SceneNode {
   float diffuse = 1.0f;
   float specular = 0.9f;
   float shininess = 80.0f;
+
+  // Lit by neither diffuse nor specular light (the sky, the explosion): it shows its texture as it is.
+  bool selfLit() const { return diffuse == 0.0f && specular == 0.0f; }
   float collisionTransform[16] = {};  // the copy of model the collision model was last given
 
  private:
