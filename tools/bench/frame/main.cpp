@@ -26,6 +26,11 @@
 // and post chain, and the post chain alone. Prints the breakdown pass by pass, summed over the views, each
 // figure the quickest of its repeats (on a busy machine the quickest is the one least disturbed), so that two
 // builds can be compared on exactly the same pictures.
+//
+// "--race-work [views]": for tools/bench/frame/work.sh, under callgrind. The same race and views (default
+// 4); at each, one whole frame, the same pose without the post chain, and without the shadow pass too, each
+// counted on its own (after one uncounted frame, which lets the rasteriser compile code for any new state)
+// and dumped under the part's name.
 #include <GL/glew.h>
 
 #include <algorithm>
@@ -37,6 +42,13 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#define CALLGRIND_DUMP_STATS_AT(part) (void)(part)
+#endif
 
 #include "app/freed_memory.h"
 #include "app/startup.h"
@@ -417,6 +429,33 @@ void nodeCosts(Renderer& renderer, int views) {
   }
 }
 
+// Counts the work of one whole frame at each race view under callgrind (started with instrumentation off),
+// dumped in parts: the whole frame, then the same pose without the post chain, then without the shadow pass.
+void raceWork(Renderer& renderer, int views) {
+  Config& cfg = config();
+  atRaceViews(renderer, views, [&](double, const PlayerVehicle&, auto step) {
+    renderer.renderFrame();
+    glFinish();
+    step();
+    auto counted = [&](const char* part) {
+      renderer.renderFrame();
+      glFinish();
+      CALLGRIND_START_INSTRUMENTATION;
+      renderer.renderFrame();
+      glFinish();
+      CALLGRIND_STOP_INSTRUMENTATION;
+      CALLGRIND_DUMP_STATS_AT(part);
+    };
+    counted("frame");
+    cfg.bloom = false;
+    counted("nopost");
+    cfg.shadowSwitch = false;
+    counted("noshadow");
+    cfg.bloom = true;
+    cfg.shadowSwitch = true;
+  });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -431,6 +470,10 @@ int main(int argc, char** argv) {
   }
   if (argc > 1 && std::string(argv[1]) == "--race-views") {
     raceViews(*renderer, argc > 2 ? std::atoi(argv[2]) : 16);
+    return 0;
+  }
+  if (argc > 1 && std::string(argv[1]) == "--race-work") {
+    raceWork(*renderer, argc > 2 ? std::atoi(argv[2]) : 4);
     return 0;
   }
   if (argc > 1 && std::string(argv[1]) == "--node-costs") {
