@@ -93,6 +93,7 @@ void Renderer::scenePass(const Camera& lightCamera, GLuint target) {
 }
 
 void Renderer::drawNode(const SceneNode& node, const FaceCulling::Eye& eye) {
+  blendIfSeeThrough(node);
   // Self-lit nodes need no lighting at all, lit ones without a bump map no bump mapping.
   if (node.selfLit()) {
     drawNodeWith(selfLit_, node, eye);
@@ -116,6 +117,16 @@ void Renderer::drawNode(const SceneNode& node, const FaceCulling::Eye& eye) {
     drawNodeWith(lit[i].beyondLight ? unshadowed : shadowed, node, eye, &alike);
     alike.clear();
   }
+}
+
+// Blending reads the target at every pixel a node covers. A node whose colour image is opaque throughout
+// hides what lies behind it whatever the blend, so it is drawn without: the same picture for less.
+void Renderer::blendIfSeeThrough(const SceneNode& node) {
+  if (!config().transparency) return;
+  if (textures_.opaque(node.colorTexture))
+    glDisable(GL_BLEND);
+  else
+    glEnable(GL_BLEND);
 }
 
 // The ghost stands in no shadow: the builds without the shadow read draw it, as they draw its looks

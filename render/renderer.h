@@ -111,6 +111,7 @@ struct Renderer {
   void scenePass(const Camera& lightCamera, GLuint target);
   void finishPicture(bool scaled);
   void drawNode(const SceneNode& node, const FaceCulling::Eye& eye);
+  void blendIfSeeThrough(const SceneNode& node);
   void drawGhost();
   void drawNodeWith(ShaderVariant& variant, const SceneNode& node, const FaceCulling::Eye& eye);
   // The same, drawing only those `ranges` of the node's runs, which the view test has already kept.

@@ -72,21 +72,27 @@ GLuint ownChecker() {
   return texture.upload();
 }
 
-// The shipped lit-scene program with every mention of `macro` renamed: a shader file without that build.
-ShaderProgram* phongWithout(const std::string& macro) {
-  const std::string folder = testing::TempDir() + "without_" + macro + "/";
+// The shipped lit-scene program with every `from` in its fragment shader replaced by `to`, built from a
+// folder of its own named `name`.
+ShaderProgram* phongEdited(const std::string& name, const std::string& from, const std::string& to) {
+  const std::string folder = testing::TempDir() + name + "/";
   std::filesystem::create_directories(folder);
   std::filesystem::copy_file("../Harrowquill2/shader/phong.vert", folder + "phong.vert",
                              std::filesystem::copy_options::overwrite_existing);
   std::ifstream shipped("../Harrowquill2/shader/phong.frag");
   std::string fragment((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
-  for (size_t at; (at = fragment.find(macro)) != std::string::npos;)
-    fragment.replace(at, macro.size(), "NO_BUILD_OF_THAT_NAME");
+  for (size_t at = 0; (at = fragment.find(from, at)) != std::string::npos; at += to.size())
+    fragment.replace(at, from.size(), to);
   std::ofstream(folder + "phong.frag") << fragment;
   auto* phong = keep(new ShaderProgram(folder + "phong"));
   glBindFragDataLocation(phong->program, 0, "out_color");
   phong->link();
   return phong;
+}
+
+// The shipped lit-scene program with every mention of `macro` renamed: a shader file without that build.
+ShaderProgram* phongWithout(const std::string& macro) {
+  return phongEdited("without_" + macro, macro, "NO_BUILD_OF_THAT_NAME");
 }
 
 class ScenePassTest : public testing::Test {
@@ -748,6 +754,41 @@ TEST_F(ScenePassTest, TheGhostIsDrawnInNoShadowByTheBuildsWithoutTheShadowRead) 
   r.phongProgram = world().phong;
   r.ghostPass.looks.clear();
   r.ghostPass.models = nullptr;
+}
+
+// A node whose colour image is opaque throughout is drawn without blending, a see-through one with it.
+// The shipped program's fragments are as opaque as their texels, so the picture cannot tell: here every
+// fragment comes out half opaque, and only a blended one lets the quad behind show through.
+TEST_F(ScenePassTest, OnlySeeThroughNodesAreBlended) {
+  ShaderProgram* halfOpaque = phongEdited("half_opaque", "texel.a)", "texel.a * 0.5)");
+  world().renderer.phongProgram = halfOpaque;
+  Scene* scene = newScene();
+  auto selfLit = [](SceneNode* node) {
+    node->ambient = 1.0f;
+    node->diffuse = 0.0f;
+    node->specular = 0.0f;
+  };
+  selfLit(addQuad(*scene, 0, 0, -4, 4, world().white));
+  selfLit(addQuad(*scene, -0.6f, 0, -3, 1, world().checker));
+  selfLit(addQuad(*scene, 0.6f, 0, -3, 1, seeThroughTexture()));
+  createVertexArrays(*scene, *halfOpaque);
+  world().renderer.scene = scene;
+  world().renderer.renderFrame();
+  world().renderer.phongProgram = world().phong;
+
+  // The checker (about x 84-153, y 85-155) keeps its black squares black over the white. Nothing lies
+  // behind the see-through quad's solid columns (their depth went down first), so blended, their orange
+  // is half the orange.
+  int black = 0, halfOrange = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const Pixel p = pixelAt(x, y);
+      black += x > 90 && x < 147 && y > 90 && y < 150 && p == Pixel{0, 0, 0};
+      halfOrange += p == Pixel{128, 60, 0};
+    }
+  }
+  EXPECT_GT(black, 1000) << "the opaque node was blended with what lies behind it";
+  EXPECT_GT(halfOrange, 1000) << "the see-through node was not blended";
 }
 
 // Part of the board's shade lies outside its own silhouette as our camera sees it: darker than open floor
