@@ -20,12 +20,8 @@ game="$root/data/bin/harrowquill"
 bench="$root/build/tools/bench/frame/bench_frame"
 work="$(mktemp -d /tmp/harrowquill-fps.XXXXXX)"
 
-display=""
-for n in $(seq 160 200); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-done
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb=$!
+# shellcheck source=../private_display.sh
+source "$root/tools/bench/private_display.sh"
 game_pid=""
 cleanup() {
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
@@ -33,8 +29,6 @@ cleanup() {
   rm -rf "${work:?}"
 }
 trap cleanup EXIT
-export DISPLAY="$display" LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 # A game folder beside the shipped data with the configuration of the run. The caches stay from run to
 # run, as they do from start to start of a player's game.

@@ -20,19 +20,13 @@ bench="$(realpath "${HQ_BENCH:-$root/build/tools/bench/frame/bench_frame}")"
 command -v valgrind >/dev/null || { echo "work.sh: valgrind is missing (scripts/install-deps installs it)" >&2; exit 1; }
 work="$(mktemp -d /tmp/harrowquill-work.XXXXXX)"
 
-display=""
-for n in $(seq 160 200); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-done
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb=$!
+# shellcheck source=../private_display.sh
+source "$root/tools/bench/private_display.sh"
 cleanup() {
   kill "$xvfb" 2>/dev/null || true
   rm -rf "${work:?}"
 }
 trap cleanup EXIT
-export DISPLAY="$display" LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 # The game folder as given, without its record and ghost, at full size. Its caches stay from run to run
 # in a folder of their own: compressing the images again under valgrind would take a minute.

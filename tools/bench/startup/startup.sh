@@ -12,19 +12,13 @@ game="$root/data/bin/harrowquill"
 bench="$root/build/tools/bench/startup/bench_startup"
 work="$(mktemp -d /tmp/harrowquill-startup.XXXXXX)"
 
-display=""
-for n in $(seq 160 200); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-done
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb=$!
+# shellcheck source=../private_display.sh
+source "$root/tools/bench/private_display.sh"
 cleanup() {
   kill "$xvfb" 2>/dev/null || true
   rm -rf "${work:?}"
 }
 trap cleanup EXIT
-export DISPLAY="$display" LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 # A game folder beside the shipped data, with a record of its own.
 mkdir -p "$work/bin" "$work/Harrowquill2"
