@@ -1,7 +1,8 @@
 // Frame-time benchmark: builds the real world from data/Harrowquill2 as the game does, then renders
 // frames with the render switches in each combination and prints the median and 90th percentile.
 // Run from data/bin under an X display: ../../build/tools/bench/frame/bench_frame [frames |
-// --fullscreen-pass | --top-speed seconds | --race [seconds]]
+// --fullscreen-pass | --top-speed seconds | --race [seconds] | --node-costs [views] | --race-views [views] |
+// --race-work [views]]
 //
 // "--fullscreen-pass": the yardstick below, then the stretch of a half-size picture over the window.
 //
