@@ -17,8 +17,10 @@ constexpr int kSettleFrames = 3;
 // Step down only when the load misses the budget by more than this: a machine synchronised to the
 // display measures frames right at the budget, with jitter on both sides, and must stay where it is.
 constexpr float kSlowTolerance = 1.02f;
-// A step down aims this far below the budget, so that the next level usually holds it at the first try.
-constexpr float kDownAim = 0.9f;
+// A step down aims just below the budget. Aiming lower dropped two or three levels for a miss of a few
+// per cent, and the climb back takes a window per level after the wait: on a course whose load changes
+// from stretch to stretch, the picture spent most of the race smaller than it had to be.
+constexpr float kDownAim = 0.97f;
 // At most this many steps at once: far enough to leave a slow full-size start within a second or two.
 constexpr int kMaxStepsDown = 6;
 // A step up needs the predicted frame time at the next level to stay this far below the budget.
@@ -35,14 +37,28 @@ constexpr float kSlowTenthAllowance = 1.25f;
 // A frame slower than this many budgets is a stall, not the cost of the picture.
 constexpr float kStallFactor = 4.0f;
 
-// Weight of a new window's load in the smoothed frame time.
-constexpr float kSmoothing = 0.3f;
+// Weight of a new window's load in the smoothed frame time: about three seconds of memory at 60 fps, so
+// that a heavier stretch of a second does not move the scale.
+constexpr float kSmoothing = 0.15f;
+// A window whose load is below this share of the smoothed one replaces it.
+constexpr float kMuchLighter = 0.7f;
 
 // Some work (geometry, the final pass) does not shrink with the picture; never trust more than this.
 constexpr float kMaxFixedShare = 0.8f;
+// A share learnt from two windows on a course whose load changes on its own is often far too high, and
+// with it a miss of a few per cent took the picture down six steps at once, from where it climbs back one
+// step per window after a wait. Stepping down, the controller trusts no more than this; if that was not
+// enough, the next window steps down again.
+constexpr float kMaxFixedShareDown = 0.5f;
 
 float levelToScale(int level) {
   return static_cast<float>(level) / ResolutionScale::kStepsPerUnit;
+}
+
+// How many times the pixels of `level` the next level up draws.
+float pixelRatioOneUp(int level) {
+  const float ratio = static_cast<float>(level + 1) / static_cast<float>(level);
+  return ratio * ratio;
 }
 
 float fixedScaleFrom(const Config& cfg) {
@@ -88,12 +104,15 @@ void ResolutionScale::measureAutomatic(float seconds) {
   if (windowCount_ < kWindowFrames) return;
   windowCount_ = 0;
   // Smoothing across windows keeps the noise of a machine that sits right at the budget from reading as
-  // a change of load.
+  // a change of load. A window far lighter than that is no noise: the heavy moment is over, and the
+  // picture may start to grow back at once instead of after the smoothing has forgotten it.
   const float load = windowLoad();
   if (justMoved_) {
     smoothedSeconds_ = load;
     learnFromMove();
     justMoved_ = false;
+  } else if (load < smoothedSeconds_ * kMuchLighter) {
+    smoothedSeconds_ = load;
   } else {
     smoothedSeconds_ += kSmoothing * (load - smoothedSeconds_);
   }
@@ -126,23 +145,25 @@ void ResolutionScale::decide() {
 }
 
 // The largest level at most kMaxStepsDown below that is predicted to hold the aim, else the lowest of them.
+// A step down trusts a fixed share of at most kMaxFixedShareDown: see there.
 int ResolutionScale::levelToHoldBudget() const {
   const int lowest = std::max(kMinLevel, level_ - kMaxStepsDown);
+  const float fixedShare = std::min(fixedShare_, kMaxFixedShareDown);
   for (int level = level_ - 1; level > lowest; --level) {
-    if (predictedSecondsAt(level) <= frameBudget_ * kDownAim) return level;
+    if (predictedSecondsAt(level, fixedShare) <= frameBudget_ * kDownAim) return level;
   }
   return lowest;
 }
 
 // The frame time at another level: the fixed share stays, the rest follows the pixel count.
-float ResolutionScale::predictedSecondsAt(int level) const {
+float ResolutionScale::predictedSecondsAt(int level, float fixedShare) const {
   const float ratio = static_cast<float>(level) / static_cast<float>(level_);
-  return smoothedSeconds_ * (fixedShare_ + (1.0f - fixedShare_) * ratio * ratio);
+  return smoothedSeconds_ * (fixedShare + (1.0f - fixedShare) * ratio * ratio);
 }
 
 // What was measured one level up, where known, beats the model: it remembers a step up that failed.
 float ResolutionScale::predictedSecondsOneUp() const {
-  const float modelled = predictedSecondsAt(level_ + 1);
+  const float modelled = predictedSecondsAt(level_ + 1, fixedShare_);
   const float measuredRatio = upRatio_[static_cast<size_t>(level_)];
   return measuredRatio > 0.0f ? std::max(modelled, smoothedSeconds_ * measuredRatio) : modelled;
 }
@@ -154,7 +175,10 @@ void ResolutionScale::learnFromMove() {
   const int lower = std::min(level_, previousLevel_);
   if (std::abs(level_ - previousLevel_) == 1) {
     const float upper = level_ > previousLevel_ ? smoothedSeconds_ : previousSmoothedSeconds_;
-    const float ratio = upper / (level_ > previousLevel_ ? previousSmoothedSeconds_ : smoothedSeconds_);
+    const float measured = upper / (level_ > previousLevel_ ? previousSmoothedSeconds_ : smoothedSeconds_);
+    // One step up costs at most its share of new pixels. Anything beyond that was a heavier stretch of
+    // the course coming along with the move: remembered, it would keep the scale below this level for good.
+    const float ratio = std::min(measured, pixelRatioOneUp(lower));
     float& known = upRatio_[static_cast<size_t>(lower)];
     known = known > 0.0f ? 0.5f * (known + ratio) : ratio;
   }

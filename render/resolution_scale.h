@@ -34,7 +34,7 @@ struct ResolutionScale {
   void measureAutomatic(float seconds);
   void decide();
   int levelToHoldBudget() const;
-  float predictedSecondsAt(int level) const;
+  float predictedSecondsAt(int level, float fixedShare) const;
   float predictedSecondsOneUp() const;
   void learnFromMove();
   void moveTo(int level);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -153,6 +154,75 @@ TEST(ResolutionScale, AStepUpThatHasToBeTakenBackIsTriedLessAndLessOften) {
   heats = false;
   runHeating(60 * 60 * 3);
   EXPECT_EQ(controller.scale(), machine.largestHoldingScale(kBudget60)) << "back within three minutes";
+}
+
+// A race: the load rises and falls from stretch to stretch of the course, by up to a quarter either way,
+// over the seconds a stretch lasts. The scale has to follow it both ways, keeping the race's median at
+// the target and its 5th percentile above 45 fps, and average close to what the best scale at each
+// moment would give. Deep drops for a small miss and slow climbs back leave frames unused.
+TEST(ResolutionScale, OnACourseOfHeavierAndLighterStretchesTheScaleFollowsTheLoad) {
+  struct CourseCase {
+    const char* name;
+    Machine machine;
+    float swing;       // the pixel part varies by this fraction either way
+    int periodFrames;  // one heavier and one lighter stretch
+  };
+  const std::vector<CourseCase> cases = {
+      {"ten_second_stretches", {6.0f, 12.0f, 0.10f}, 0.25f, 600},
+      {"five_second_stretches", {6.0f, 12.0f, 0.10f}, 0.25f, 300},
+      {"noisy", {7.0f, 11.0f, 0.20f}, 0.20f, 400},
+  };
+  for (const CourseCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResolutionScale controller(automaticConfig());
+    Machine machine = c.machine;
+    std::vector<float> frames;
+    double bestScaleSum = 0.0;
+    const int raceFrames = 20000;
+    for (int i = 0; i < raceFrames; ++i) {
+      const float load = 1.0f + c.swing * std::sin(6.2831853f * static_cast<float>(i) / c.periodFrames);
+      Machine atThisStretch = machine;
+      atThisStretch.fullPixelMs *= load;
+      bestScaleSum += atThisStretch.largestHoldingScale(kBudget60);
+      const float seconds = machine.frameSeconds(controller.scale());
+      const float frameSeconds =
+          seconds * atThisStretch.exactSeconds(controller.scale()) / machine.exactSeconds(controller.scale());
+      frames.push_back(frameSeconds);
+      controller.addFrame(frameSeconds);
+    }
+    std::sort(frames.begin(), frames.end());
+    EXPECT_LE(frames[frames.size() / 2], kBudget60) << "median at least 60 fps";
+    EXPECT_LE(frames[frames.size() * 95 / 100], 1.0f / 45.0f) << "5th percentile at least 45 fps";
+    EXPECT_GE(controller.averageScale(), bestScaleSum / raceFrames - 0.035);
+  }
+}
+
+// A step up that happens to meet a heavier stretch measures far more than the step's pixels cost. Taken
+// for the cost of the step, it would keep the scale below that level for the rest of the race.
+TEST(ResolutionScale, AHeavierStretchMetByAStepUpDoesNotHoldTheScaleDownForGood) {
+  struct BurstCase {
+    const char* name;
+    float factor;
+    int frames;
+  };
+  const std::vector<BurstCase> cases = {{"a_second_half_as_heavy_again", 1.5f, 60},
+                                        {"two_and_a_half_seconds_a_third_heavier", 1.3f, 150}};
+  for (const BurstCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResolutionScale controller(automaticConfig());
+    Machine machine{6.0f, 20.0f, 0.05f};  // settles at 0.7
+    run(controller, machine, 3000);
+    machine = Machine{6.0f, 16.0f, 0.05f};  // lighter: 0.8 holds
+    const float settled = controller.scale();
+    int burstFrame = -1;
+    for (int i = 0; i < 60 * 60 * 3; ++i) {
+      if (burstFrame < 0 && controller.scale() > settled) burstFrame = 0;  // the first step up
+      const float seconds = machine.frameSeconds(controller.scale());
+      const bool heavier = burstFrame >= 0 && burstFrame++ < c.frames;
+      controller.addFrame(heavier ? seconds * c.factor : seconds);
+    }
+    EXPECT_GE(controller.scale(), machine.largestHoldingScale(kBudget60) - 0.051f);
+  }
 }
 
 TEST(ResolutionScale, MachinesThatHoldTheTargetStayAtFullSize) {

@@ -15,7 +15,8 @@
 // or for the given seconds at most; prints the frame rate's median and 5th percentile, the average
 // resolution scale, the median frame in units of the yardstick's full-screen pass, the processor time
 // of all the process's threads per frame (steadier than the clock on a busy machine), and the resident
-// memory at the end of the race.
+// memory at the end of the race. With HQ_RACE_TRACE=file it also writes a line a frame to that file: the
+// race time in s, the frame's time in ms and the scale it was drawn at (for tools/bench/scale).
 //
 // "--node-costs [views]": the same race and views, four frames each after one unmeasured, with every node's
 // draw waited for and counted on its own: per model, the time its draws take, the fragments that pass the
@@ -244,6 +245,8 @@ void race(Renderer& renderer, double seconds) {
   double cpuStart = 0;
   long mostInRace = 0;  // resident, sampled once a second
   FreedMemory freedMemory;
+  const char* tracePath = std::getenv("HQ_RACE_TRACE");
+  std::FILE* trace = tracePath ? std::fopen(tracePath, "w") : nullptr;
   for (int frame = 0; !clock.finished && !vehicle->crashed && last - start < seconds; ++frame) {
     driving_bot::holdKeys(bot.drive(driving_bot::viewBefore(*vehicle, clock, last + lastFrame)));
     renderer.renderFrame();
@@ -257,7 +260,11 @@ void race(Renderer& renderer, double seconds) {
     last = now;
     if (frame == 9) cpuStart = processCpuMs();
     if (frame >= 10) frameMs.push_back(1000.0 * lastFrame);  // start-up frames left out
+    if (frame >= 10 && trace)
+      std::fprintf(trace, "%.4f %.3f %.2f\n", clock.raceTime(), 1000.0 * lastFrame,
+                   renderer.resolution.scale());
   }
+  if (trace) std::fclose(trace);
   const double cpuPerFrame =
       frameMs.empty() ? 0.0 : (processCpuMs() - cpuStart) / static_cast<double>(frameMs.size());
   driving_bot::holdKeys(driving_bot::Keys{});
