@@ -2,15 +2,16 @@
 # Frame rate of the real game on the shipped course. First what a player sees: the driving bot races both
 # laps in the game's own loop on the real clock with the sound engine running, at full size and in the
 # shipped configuration (automatic resolution scale); each prints the frame rate's median and 5th
-# percentile, the average scale and the median frame in full-screen passes. Then, under an Xvfb display of its own with Mesa's software
-# renderer, with the full-size picture: every effect on, then bloom off, then shadows off. Each of these
-# runs drives with X key events for a while (accelerate, steer a little, brake) with the frame-rate line on
-# (F2), and the frame times are read from those lines. Then top speed, W held from the start with the sound
-# engine running: the real game at full size, and the game's own loop in the shipped configuration (with
-# its automatic resolution scale), which also reports the average scale chosen. Held from the start, W runs
-# the scooter into the first obstacle after some seconds, and most of the run is the explosion: the game's
-# own loop also reports the frames before and after the crash apart. A yardstick measured in the
-# same run, one full-screen textured pass, tells how fast this machine draws.
+# percentile, the average scale and the median frame in full-screen passes; then the automatic scale
+# replayed on the full-size race's frame times (tools/bench/scale). Then, under an Xvfb display of its own
+# with Mesa's software renderer, with the full-size picture: every effect on, then bloom off, then shadows
+# off. Each of these runs drives with X key events for a while (accelerate, steer a little, brake) with the
+# frame-rate line on (F2), and the frame times are read from those lines. Then top speed, W held from the
+# start with the sound engine running: the real game at full size, and the game's own loop in the shipped
+# configuration (with its automatic resolution scale), which also reports the average scale chosen. Held
+# from the start, W runs the scooter into the first obstacle after some seconds, and most of the run is the
+# explosion: the game's own loop also reports the frames before and after the crash apart. A yardstick
+# measured in the same run, one full-screen textured pass, tells how fast this machine draws.
 #
 # Usage: tools/bench/fps/fps.sh [seconds per run, default 20]   (HQ_RACE_ONLY=1: the two races alone)   (after a build: ./test.sh or cmake --build build)
 set -euo pipefail
@@ -77,16 +78,19 @@ run() {
     awk '{ t[NR] = $1 } END { if (NR == 0) { print "0 0"; exit } m = t[int((NR + 1) / 2)]; p = t[int(NR * 0.95 + 0.5)]; printf "%.1f %.1f\n", m, p }'
 }
 
-# The bot's race with the configuration of the sed script $1.
+# The bot's race with the configuration of the sed script $1; with $2, a line a frame is written there.
 race() {
   prepare "$1"
-  (cd "$work/bin" && "$bench" --race 2>/dev/null | grep '^race' || echo "race: no figures")
+  (cd "$work/bin" && env ${2:+HQ_RACE_TRACE="$2"} "$bench" --race 2>/dev/null | grep '^race' ||
+    echo "race: no figures")
 }
 # A first start fills the caches, so that every run below starts as a player's second start does.
 prepare "$full"
 (cd "$work/bin" && "$bench" --race-views 1 >/dev/null 2>&1) || true
-printf 'race at full size:\n%s\n' "$(race "$full")"
+printf 'race at full size:\n%s\n' "$(race "$full" "$work/full_race.txt")"
 printf 'race in the shipped configuration:\n%s\n' "$(race 's/^//')"
+printf 'the automatic scale replayed on the full-size race (tools/bench/scale):\n%s\n' \
+  "$("$root/build/tools/bench/scale/bench_scale" "$work/full_race.txt" 2>&1 || true)"
 [ -n "${HQ_RACE_ONLY:-}" ] && exit 0
 
 read -r all_median all_p95 < <(run "$full" "")
