@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <string>
 #include <vector>
 
 #include "render/resolution_scale.h"
@@ -27,7 +26,9 @@ std::vector<TracedFrame> readTrace(const char* path) {
   std::ifstream in(path);
   TracedFrame frame;
   double scale = 0;
-  while (in >> frame.raceSeconds >> frame.fullSizeMs >> scale) frames.push_back(frame);
+  // A frame of no time would stall the replay's clock.
+  while (in >> frame.raceSeconds >> frame.fullSizeMs >> scale)
+    if (frame.fullSizeMs > 0.0 && frame.fullSizeMs < 1e6) frames.push_back(frame);
   return frames;
 }
 
@@ -73,14 +74,13 @@ RaceFigures replay(const std::vector<TracedFrame>& trace, const Config& cfg, dou
 
 // The largest scale in the controller's steps that, held for the whole race, keeps the median at the
 // target and the 5th percentile at three quarters of it.
-double bestSingleScale(const std::vector<TracedFrame>& trace, double fixedShare, double speedUp, double fps) {
+double bestSingleScale(const std::vector<TracedFrame>& trace, double fixedShare, double speedUp, float fps) {
+  Config fixed;
+  fixed.resolutionMode = ResolutionMode::fixed;
   for (int level = ResolutionScale::kStepsPerUnit; level > 0; --level) {
-    const double scale = static_cast<double>(level) / ResolutionScale::kStepsPerUnit;
-    std::vector<double> frameMs;
-    for (const TracedFrame& frame : trace)
-      frameMs.push_back(costAt(frame.fullSizeMs * speedUp, fixedShare, scale));
-    const RaceFigures figures = figuresOf(frameMs);
-    if (figures.medianFps >= fps && figures.slowFps >= 0.75 * fps) return scale;
+    fixed.resolutionScale = static_cast<float>(level) / ResolutionScale::kStepsPerUnit;
+    const RaceFigures figures = replay(trace, fixed, fixedShare, speedUp);
+    if (figures.medianFps >= fps && figures.slowFps >= 0.75 * fps) return fixed.resolutionScale;
   }
   return 0;
 }
