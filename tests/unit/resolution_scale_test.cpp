@@ -1,7 +1,8 @@
 // Guards the automatic resolution scale against the ways such a controller goes wrong: not reacting to
 // slow frames or never coming back, pumping between two sizes near the boundary, jumping at a single
 // stall, sinking below the floor, being thrown by nonsense frame times, and full or fixed mode moving;
-// and trying again and again a larger picture that has to be taken back each time.
+// trying again and again a larger picture that has to be taken back each time; and, on a course whose load
+// changes from stretch to stretch, sinking far below the size its frames allow and staying there.
 #include "render/resolution_scale.h"
 
 #include <gtest/gtest.h>
