@@ -24,22 +24,19 @@ done
 shots="$root/docs/screenshots"
 mkdir -p "$shots"
 
-display=""
-for n in $(seq 150 199); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "no free X display number" >&2; exit 1; }
-# -noreset: the server would otherwise reset when the game closes and refuse bot_shots for a moment.
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp -noreset > /dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do xdpyinfo -display "$display" > /dev/null 2>&1 && break; sleep 0.1; done
-export DISPLAY="$display" LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
+# A display of its own, numbered apart from the benchmarks', with the sound driver the caller asks for.
+# shellcheck disable=SC2034  # read by private_display.sh
+first_display=150
+# shellcheck disable=SC2034
+sound_driver="${ALSOFT_DRIVERS:-null}"
+# shellcheck source=../private_display.sh
+source "$root/tools/private_display.sh"
 
 # shellcheck source=../../tests/e2e/lib.sh
 source "$root/tests/e2e/lib.sh" "$game"
 # shellcheck source=../../tests/e2e/keys_lib.sh
 source "$root/tests/e2e/keys_lib.sh"
-trap 'cleanup; kill $xvfb_pid 2> /dev/null || true' EXIT
+trap 'cleanup; stop_private_display' EXIT
 
 shoot() {
   dump_window "$window" "$WORK/$1.xwd"

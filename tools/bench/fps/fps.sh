@@ -21,12 +21,12 @@ game="$root/data/bin/harrowquill"
 bench="$root/build/tools/bench/frame/bench_frame"
 work="$(mktemp -d /tmp/harrowquill-fps.XXXXXX)"
 
-# shellcheck source=../private_display.sh
-source "$root/tools/bench/private_display.sh"
+# shellcheck source=../../private_display.sh
+source "$root/tools/private_display.sh"
 game_pid=""
 cleanup() {
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
+  stop_private_display
   rm -rf "${work:?}"
 }
 trap cleanup EXIT

@@ -20,13 +20,9 @@ bench="$(realpath "${HQ_BENCH:-$root/build/tools/bench/frame/bench_frame}")"
 command -v valgrind >/dev/null || { echo "work.sh: valgrind is missing (scripts/install-deps installs it)" >&2; exit 1; }
 work="$(mktemp -d /tmp/harrowquill-work.XXXXXX)"
 
-# shellcheck source=../private_display.sh
-source "$root/tools/bench/private_display.sh"
-cleanup() {
-  kill "$xvfb" 2>/dev/null || true
-  rm -rf "${work:?}"
-}
-trap cleanup EXIT
+# shellcheck source=../../private_display.sh
+source "$root/tools/private_display.sh"
+trap 'stop_private_display; rm -rf "${work:?}"' EXIT
 
 # The game folder as given, without its record and ghost, at full size. Its caches stay from run to run
 # in a folder of their own: compressing the images again under valgrind would take a minute.

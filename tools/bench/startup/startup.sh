@@ -12,13 +12,9 @@ game="$root/data/bin/harrowquill"
 bench="$root/build/tools/bench/startup/bench_startup"
 work="$(mktemp -d /tmp/harrowquill-startup.XXXXXX)"
 
-# shellcheck source=../private_display.sh
-source "$root/tools/bench/private_display.sh"
-cleanup() {
-  kill "$xvfb" 2>/dev/null || true
-  rm -rf "${work:?}"
-}
-trap cleanup EXIT
+# shellcheck source=../../private_display.sh
+source "$root/tools/private_display.sh"
+trap 'stop_private_display; rm -rf "${work:?}"' EXIT
 
 # A game folder beside the shipped data, with a record of its own.
 mkdir -p "$work/bin" "$work/Harrowquill2"
