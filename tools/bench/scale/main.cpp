@@ -26,9 +26,11 @@ std::vector<TracedFrame> readTrace(const char* path) {
   std::ifstream in(path);
   TracedFrame frame;
   double scale = 0;
-  // A frame of no time would stall the replay's clock.
-  while (in >> frame.raceSeconds >> frame.fullSizeMs >> scale)
-    if (frame.fullSizeMs > 0.0 && frame.fullSizeMs < 1e6) frames.push_back(frame);
+  // A frame of no time would stall the replay's clock, and one from before the last would run it backwards.
+  while (in >> frame.raceSeconds >> frame.fullSizeMs >> scale) {
+    const bool later = frames.empty() || frame.raceSeconds > frames.back().raceSeconds;
+    if (later && frame.fullSizeMs > 0.0 && frame.fullSizeMs < 1e6) frames.push_back(frame);
+  }
   return frames;
 }
 
