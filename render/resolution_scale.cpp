@@ -107,6 +107,9 @@ void ResolutionScale::measureAutomatic(float seconds) {
   // a change of load. A window far lighter than that is no noise: the heavy moment is over, and the
   // picture may start to grow back at once instead of after the smoothing has forgotten it.
   const float load = windowLoad();
+  const FirstWindow first = !justMoved_ || previousLevel_ == 0 ? FirstWindow::no
+                            : lastMoveWasUp_                   ? FirstWindow::afterStepUp
+                                                               : FirstWindow::afterStepDown;
   if (justMoved_) {
     smoothedSeconds_ = load;
     learnFromMove();
@@ -116,7 +119,7 @@ void ResolutionScale::measureAutomatic(float seconds) {
   } else {
     smoothedSeconds_ += kSmoothing * (load - smoothedSeconds_);
   }
-  decide();
+  decide(first);
 }
 
 // What the window asks of the budget: its median frame time, or its slowest tenth scaled down by the
@@ -132,9 +135,9 @@ float ResolutionScale::windowLoad() const {
   return std::max(median, std::min(*tail, stall) / kSlowTenthAllowance);
 }
 
-void ResolutionScale::decide() {
+void ResolutionScale::decide(FirstWindow first) {
   if (smoothedSeconds_ > frameBudget_ * kSlowTolerance) {
-    if (level_ > kMinLevel) moveTo(levelToHoldBudget());
+    if (level_ > kMinLevel) moveTo(levelToHoldBudget(first));
     return;
   }
   const int wait = lastMoveWasUp_ ? 0 : upWait_;
@@ -146,7 +149,14 @@ void ResolutionScale::decide() {
 
 // The largest level at most kMaxStepsDown below that is predicted to hold the aim, else the lowest of them.
 // A step down trusts a fixed share of at most kMaxFixedShareDown: see there.
-int ResolutionScale::levelToHoldBudget() const {
+int ResolutionScale::levelToHoldBudget(FirstWindow first) const {
+  // The first window at a new level is taken whole, unsmoothed, and a slow stretch in it once took the
+  // picture down six steps at once. Where it contradicts the move, it is no ground for a prediction: a
+  // step up goes back to the level it came from, which held the budget, and a step down whose fewer
+  // pixels came out slower than the level before goes one step further. The next window, smoothed, says
+  // whether more is needed.
+  if (first == FirstWindow::afterStepUp) return previousLevel_;
+  if (first == FirstWindow::afterStepDown && smoothedSeconds_ > previousSmoothedSeconds_) return level_ - 1;
   const int lowest = std::max(kMinLevel, level_ - kMaxStepsDown);
   const float fixedShare = std::min(fixedShare_, kMaxFixedShareDown);
   for (int level = level_ - 1; level > lowest; --level) {

@@ -32,8 +32,10 @@ struct ResolutionScale {
 
  private:
   void measureAutomatic(float seconds);
-  void decide();
-  int levelToHoldBudget() const;
+  // Whether a window is the first at a new level, and after which move.
+  enum class FirstWindow { no, afterStepUp, afterStepDown };
+  void decide(FirstWindow first);
+  int levelToHoldBudget(FirstWindow first) const;
   float predictedSecondsAt(int level, float fixedShare) const;
   float predictedSecondsOneUp() const;
   void learnFromMove();

@@ -226,6 +226,37 @@ TEST(ResolutionScale, AHeavierStretchMetByAStepUpDoesNotHoldTheScaleDownForGood)
   }
 }
 
+// The first window at a new level is taken whole, unsmoothed. A slow stretch that falls into it says
+// nothing of the level's cost: it may cost the picture one step, not the six a prediction from it took.
+TEST(ResolutionScale, ASlowStretchRightAfterAMoveCostsOneStep) {
+  struct MoveCase {
+    const char* name;
+    Machine settledOn;
+    Machine thenOn;
+  };
+  const std::vector<MoveCase> cases = {
+      {"after_a_step_up", {6.0f, 20.0f, 0.05f}, {6.0f, 16.0f, 0.05f}},    // 0.7 holds, then 0.8
+      {"after_a_step_down", {6.0f, 16.0f, 0.05f}, {6.0f, 20.0f, 0.05f}},  // 0.8 holds, then 0.7
+  };
+  constexpr float kSlower = 1.6f;
+  constexpr int kFirstWindow = 3 + ResolutionScale::kWindowFrames;  // the settling frames, then the window
+  for (const MoveCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResolutionScale controller(automaticConfig());
+    Machine machine = c.settledOn;
+    run(controller, machine, 3000);
+    machine = c.thenOn;
+    const float from = controller.scale();
+    const int changes = controller.changeCount();
+    while (controller.changeCount() == changes) controller.addFrame(machine.frameSeconds(controller.scale()));
+    const float movedTo = controller.scale();
+    for (int i = 0; i < kFirstWindow; ++i) controller.addFrame(machine.frameSeconds(movedTo) * kSlower);
+    EXPECT_GE(controller.scale(), std::min(from, movedTo) - 0.051f);
+    run(controller, machine, 60 * 60 * 3);
+    EXPECT_GE(controller.scale(), machine.largestHoldingScale(kBudget60) - 0.051f);
+  }
+}
+
 TEST(ResolutionScale, MachinesThatHoldTheTargetStayAtFullSize) {
   struct HoldingCase {
     const char* name;
