@@ -135,7 +135,12 @@ void Renderer::blendIfSeeThrough(const SceneNode& node) {
 void Renderer::drawGhost() {
   if (!scene->camera) return;
   const FaceCulling::Eye eye = FaceCulling::eyeOf(*scene->camera);
-  ghostPass.draw(*scene, [&](const SceneNode& placed) {
+  const bool depthBuild = depthOnly_.buildsFor(*phongProgram, buildLightCount(*scene));
+  ghostPass.draw(*scene, [&](const SceneNode& placed, GhostPass::Layer layer) {
+    if (layer == GhostPass::Layer::depth && depthBuild) {
+      drawNodeWith(depthOnly_, placed, eye);
+      return;
+    }
     const bool bumped = !textures_.plainWhite(placed.bumpTexture);
     drawNodeWith(bumped ? litUnshadowed_ : unbumpedUnshadowed_, placed, eye);
   });

@@ -56,9 +56,14 @@ void GhostPass::draw(const Scene& scene, const DrawPlaced& drawPlaced) {
   }
   const SavedState saved = SavedState::current();
 
-  // Depth first, so that only the ghost's nearest surfaces show, each blended over the scene once.
+  // Depth first, so that only the ghost's nearest surfaces show, each blended over the scene once. The
+  // depth may come from a build other than the colour's, so it is laid a step behind: the nearest surface
+  // still passes the colour pass's test however the two builds round.
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-  for (const SceneNode& node : placed_) drawPlaced(node);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.0f, 1.0f);
+  for (const SceneNode& node : placed_) drawPlaced(node, Layer::depth);
+  glDisable(GL_POLYGON_OFFSET_FILL);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
   // A constant opacity whatever the textures' alpha; the target keeps its own alpha.
@@ -67,7 +72,7 @@ void GhostPass::draw(const Scene& scene, const DrawPlaced& drawPlaced) {
   glEnable(GL_BLEND);
   glBlendColor(0.0f, 0.0f, 0.0f, opacity);
   glBlendFuncSeparate(GL_CONSTANT_ALPHA, GL_ONE_MINUS_CONSTANT_ALPHA, GL_ZERO, GL_ONE);
-  for (const SceneNode& node : placed_) drawPlaced(node);
+  for (const SceneNode& node : placed_) drawPlaced(node, Layer::colour);
 
   saved.restore();
   ++framesDrawn;

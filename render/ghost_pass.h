@@ -13,9 +13,12 @@
 struct Scene;
 
 struct GhostPass {
-  // Draws one ghost node, lit as the scene pass lights its look but in no shadow, into the target and
-  // with the blend, depth and colour-mask state in force.
-  using DrawPlaced = std::function<void(const SceneNode& placed)>;
+  // Which of its two passes a ghost node is drawn in: first its depth alone, then its colour.
+  enum class Layer { depth, colour };
+  // Draws one ghost node into the target with the blend, depth and colour-mask state in force: in the
+  // colour layer lit as the scene pass lights its look but in no shadow; in the depth layer only its depth
+  // counts.
+  using DrawPlaced = std::function<void(const SceneNode& placed, Layer layer)>;
 
   // Draws into whatever target the scene pass left bound; nothing when there is no ghost this frame.
   // Leaves the blend, depth and colour-mask state as it found them.

@@ -81,6 +81,7 @@ struct Renderer {
   const ShaderVariant& litUnshadowedVariant() const { return litUnshadowed_; }
   const ShaderVariant& unbumpedUnshadowedVariant() const { return unbumpedUnshadowed_; }
   const ShaderVariant& solidTexelsVariant() const { return solidTexels_.build; }
+  const ShaderVariant& depthOnlyVariant() const { return depthOnly_; }
   const BackdropLast& backdropLast() const { return backdropLast_; }
   const FrameUniforms& frameUniforms() const { return frameUniforms_; }
   const PostChain& postChain() const { return postChain_; }
@@ -132,7 +133,8 @@ struct Renderer {
   // The two lit builds again without the shadow read, for runs the light camera cannot see.
   ShaderVariant litUnshadowed_{"UNSHADOWED"};
   ShaderVariant unbumpedUnshadowed_{"UNBUMPED", "UNSHADOWED"};
-  glm::mat4 lightClipFromWorld_{1.0f};  // the light camera's, this frame
+  ShaderVariant depthOnly_{"DEPTH_ONLY"};  // for the ghost's depth, laid before its colour
+  glm::mat4 lightClipFromWorld_{1.0f};     // the light camera's, this frame
   TextureFacts textures_;
   ViewCulling culling_;
   FaceCulling faceCulling_;

@@ -715,7 +715,9 @@ TEST_F(ScenePassTest, RunsTheLightCameraCannotSeeAreDrawnWithoutTheShadowRead) {
 
 // The ghost stands in no shadow: the builds without the shadow read draw it, its backs left out when seen
 // from outside. Placed where the board's shade falls, it must look the same byte for byte when a shader
-// file without those builds draws it with its full program, which must then be handed no shadow map.
+// file without those builds draws it with its full program, which must then be handed no shadow map. Its
+// depth comes first from the build that shades nothing: two ghost nodes, one partly hiding the other,
+// must look the same byte for byte as when the lit build lays that depth.
 TEST_F(ScenePassTest, TheGhostIsDrawnInNoShadowByTheBuildsWithoutTheShadowRead) {
   config().shadowSwitch = true;
   Renderer& r = world().renderer;
@@ -725,11 +727,13 @@ TEST_F(ScenePassTest, TheGhostIsDrawnInNoShadowByTheBuildsWithoutTheShadowRead) 
   cube->colorTexture = world().checker;
   cube->bumpTexture = world().white;
   looks->addNode(cube, "ghost");
-  // On the floor in the board's shade, clear of the board as the camera sees it.
+  // On the floor in the board's shade, clear of the board as the camera sees it; the second node under
+  // the first and to one side, partly hidden by it.
   const std::vector<Matrix4> standing{
-      glm::scale(glm::translate(Matrix4(1.0f), Vector3(1, -1.6f, 0)), Vector3(0.4f))};
+      glm::scale(glm::translate(Matrix4(1.0f), Vector3(1, -1.6f, 0)), Vector3(0.4f)),
+      glm::scale(glm::translate(Matrix4(1.0f), Vector3(1.4f, -2.2f, 0.2f)), Vector3(0.4f))};
   const std::vector<Matrix4> none;
-  r.ghostPass.looks = {cube};
+  r.ghostPass.looks = {cube, cube};
   r.scene = scene;
   auto frame = [&](ShaderProgram* phong, const std::vector<Matrix4>& models) {
     r.phongProgram = phong;
@@ -742,14 +746,18 @@ TEST_F(ScenePassTest, TheGhostIsDrawnInNoShadowByTheBuildsWithoutTheShadowRead) 
 
   const std::vector<unsigned char> openFloor = frame(world().phong, none);
   const long buildDraws = r.unbumpedUnshadowedVariant().nodesDrawn;
+  const long depthDraws = r.depthOnlyVariant().nodesDrawn;
   const long culled = r.faceCulling().nodesCulled;
   const std::vector<unsigned char> ours = frame(world().phong, standing);
-  EXPECT_EQ(r.unbumpedUnshadowedVariant().nodesDrawn - buildDraws, 2) << "its depth, then its colour";
-  EXPECT_EQ(r.faceCulling().nodesCulled - culled, 2);
+  EXPECT_EQ(r.unbumpedUnshadowedVariant().nodesDrawn - buildDraws, 2) << "each node's colour";
+  EXPECT_EQ(r.depthOnlyVariant().nodesDrawn - depthDraws, 2) << "each node's depth";
+  EXPECT_EQ(r.faceCulling().nodesCulled - culled, 4);
   const size_t atGhost = 4 * (135 * kWidth + 115);
   EXPECT_NE(std::memcmp(&ours[atGhost], &openFloor[atGhost], 3), 0) << "the ghost shows";
   const std::vector<unsigned char> fullProgram = frame(phongWithout("UNSHADOWED"), standing);
   EXPECT_TRUE(ours == fullProgram);
+  const std::vector<unsigned char> depthByLitBuild = frame(phongWithout("DEPTH_ONLY"), standing);
+  EXPECT_TRUE(ours == depthByLitBuild);
 
   r.phongProgram = world().phong;
   r.ghostPass.looks.clear();

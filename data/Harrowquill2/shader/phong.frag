@@ -85,7 +85,13 @@ vec4 selfLit(vec4 texel) {
   return vec4(in_ambientcoefficient * (texel.rgb * v_color), texel.a);
 }
 
-#ifdef SOLID_TEXELS_ONLY
+#ifdef DEPTH_ONLY
+// Built for laying down the depth of surfaces that a second pass blends over the picture (the ghost): it
+// shades nothing, so the rasteriser carries none of the lit build's inputs and runs no lighting.
+void main() {
+  out_color = vec4(0.0);
+}
+#elif defined SOLID_TEXELS_ONLY
 // Built for a depth-only pass over see-through surfaces (the explosion): it keeps only the texels that
 // let nothing through, so that what they hide can be left unlit. The colour goes nowhere.
 void main() {
