@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Frame rate of the real game on the shipped course. First what a player sees: the driving bot races both
 # laps in the game's own loop on the real clock with the sound engine running, at full size and in the
-# shipped configuration (automatic resolution scale); each prints the frame rate's median and 5th
+# shipped configuration (automatic resolution scale), and at full size once more against the ghost of the
+# first race, as a player who has set a record meets it; each prints the frame rate's median and 5th
 # percentile, the average scale and the median frame in full-screen passes; then the automatic scale
 # replayed on the full-size race's frame times (tools/bench/scale). Then, under an Xvfb display of its own
 # with Mesa's software renderer, with the full-size picture: every effect on, then bloom off, then shadows
@@ -78,9 +79,10 @@ run() {
     awk '{ t[NR] = $1 } END { if (NR == 0) { print "0 0"; exit } m = t[int((NR + 1) / 2)]; p = t[int(NR * 0.95 + 0.5)]; printf "%.1f %.1f\n", m, p }'
 }
 
-# The bot's race with the configuration of the sed script $1; with $2, a line a frame is written there.
+# The bot's race with the configuration of the sed script $1, or with "" in the folder as the race before
+# left it: its record set and the ghost of its run in place. With $2, a line a frame is written there.
 race() {
-  prepare "$1"
+  [ -n "$1" ] && prepare "$1"
   (cd "$work/bin" && env ${2:+HQ_RACE_TRACE="$2"} "$bench" --race 2>/dev/null | grep '^race' ||
     echo "race: no figures")
 }
@@ -88,6 +90,8 @@ race() {
 prepare "$full"
 (cd "$work/bin" && "$bench" --race-views 1 >/dev/null 2>&1) || true
 printf 'race at full size:\n%s\n' "$(race "$full" "$work/full_race.txt")"
+# A player who has set a record races its ghost: the scooter and rider drawn a second time, translucent.
+printf 'race at full size against the ghost of the race before:\n%s\n' "$(race "")"
 printf 'race in the shipped configuration:\n%s\n' "$(race 's/^//')"
 printf 'the automatic scale replayed on the full-size race (tools/bench/scale):\n%s\n' \
   "$("$root/build/tools/bench/scale/bench_scale" "$work/full_race.txt" 2>&1 || true)"
