@@ -61,8 +61,10 @@ void GhostPass::draw(const Scene& scene, const DrawPlaced& drawPlaced) {
   // still passes the colour pass's test however the two builds round.
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   glEnable(GL_POLYGON_OFFSET_FILL);
+  glEnable(GL_POLYGON_OFFSET_LINE);  // the same in wireframe mode
   glPolygonOffset(1.0f, 1.0f);
   for (const SceneNode& node : placed_) drawPlaced(node, Layer::depth);
+  glDisable(GL_POLYGON_OFFSET_LINE);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
