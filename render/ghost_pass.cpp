@@ -57,15 +57,11 @@ void GhostPass::draw(const Scene& scene, const DrawPlaced& drawPlaced) {
   const SavedState saved = SavedState::current();
 
   // Depth first, so that only the ghost's nearest surfaces show, each blended over the scene once. The
-  // depth may come from a build other than the colour's, so it is laid a step behind: the nearest surface
-  // still passes the colour pass's test however the two builds round.
+  // depth may come from a build other than the colour's: the lit program's vertex shader keeps its
+  // positions invariant, so both put the nearest surface at the very same depth. (Laid a step behind
+  // instead, surfaces just behind it, where the rider's parts meet, were blended twice.)
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glEnable(GL_POLYGON_OFFSET_LINE);  // the same in wireframe mode
-  glPolygonOffset(1.0f, 1.0f);
   for (const SceneNode& node : placed_) drawPlaced(node, Layer::depth);
-  glDisable(GL_POLYGON_OFFSET_LINE);
-  glDisable(GL_POLYGON_OFFSET_FILL);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
   // A constant opacity whatever the textures' alpha; the target keeps its own alpha.

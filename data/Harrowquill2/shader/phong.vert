@@ -30,6 +30,9 @@ out vec3 v_gradientV;
 // fragment shader gets exact per-pixel directions without a matrix or a light position of its own.
 out vec3 v_toEye;
 out vec3 v_toLight[4];
+// Every build of the program must put a vertex at the very same depth: one build lays the ghost's depth
+// for another to draw its colour against.
+invariant gl_Position;
 
 void main() {
   vec4 world = transform_matrix * in_position;
