@@ -107,9 +107,11 @@ void ResolutionScale::measureAutomatic(float seconds) {
   // a change of load. A window far lighter than that is no noise: the heavy moment is over, and the
   // picture may start to grow back at once instead of after the smoothing has forgotten it.
   const float load = windowLoad();
-  const FirstWindow first = !justMoved_ || previousLevel_ == 0 ? FirstWindow::no
-                            : lastMoveWasUp_                   ? FirstWindow::afterStepUp
-                                                               : FirstWindow::afterStepDown;
+  // The first window at a new level is taken whole, unsmoothed, and a slow stretch in it once took the
+  // picture down six steps at once. Where it misses the budget and came out slower than the level before,
+  // it contradicts the move (a step up is taken only from a level well within the budget; a step down
+  // should have made frames faster), and it is no ground for a prediction.
+  const bool contradictsMove = justMoved_ && previousLevel_ != 0 && load > previousSmoothedSeconds_;
   if (justMoved_) {
     smoothedSeconds_ = load;
     learnFromMove();
@@ -119,7 +121,7 @@ void ResolutionScale::measureAutomatic(float seconds) {
   } else {
     smoothedSeconds_ += kSmoothing * (load - smoothedSeconds_);
   }
-  decide(first);
+  decide(contradictsMove);
 }
 
 // What the window asks of the budget: its median frame time, or its slowest tenth scaled down by the
@@ -135,9 +137,9 @@ float ResolutionScale::windowLoad() const {
   return std::max(median, std::min(*tail, stall) / kSlowTenthAllowance);
 }
 
-void ResolutionScale::decide(FirstWindow first) {
+void ResolutionScale::decide(bool windowContradictsMove) {
   if (smoothedSeconds_ > frameBudget_ * kSlowTolerance) {
-    if (level_ > kMinLevel) moveTo(levelToHoldBudget(first));
+    if (level_ > kMinLevel) moveTo(levelToHoldBudget(windowContradictsMove));
     return;
   }
   const int wait = lastMoveWasUp_ ? 0 : upWait_;
@@ -149,14 +151,10 @@ void ResolutionScale::decide(FirstWindow first) {
 
 // The largest level at most kMaxStepsDown below that is predicted to hold the aim, else the lowest of them.
 // A step down trusts a fixed share of at most kMaxFixedShareDown: see there.
-int ResolutionScale::levelToHoldBudget(FirstWindow first) const {
-  // The first window at a new level is taken whole, unsmoothed, and a slow stretch in it once took the
-  // picture down six steps at once. Where it contradicts the move, it is no ground for a prediction: a
-  // step up goes back to the level it came from, which held the budget, and a step down whose fewer
-  // pixels came out slower than the level before goes one step further. The next window, smoothed, says
-  // whether more is needed.
-  if (first == FirstWindow::afterStepUp) return previousLevel_;
-  if (first == FirstWindow::afterStepDown && smoothedSeconds_ > previousSmoothedSeconds_) return level_ - 1;
+// A window that contradicts the last move takes one step: after a step up, back to the level that held the
+// budget; after a step down, one further. The next window, smoothed, says whether more is needed.
+int ResolutionScale::levelToHoldBudget(bool windowContradictsMove) const {
+  if (windowContradictsMove) return level_ - 1;
   const int lowest = std::max(kMinLevel, level_ - kMaxStepsDown);
   const float fixedShare = std::min(fixedShare_, kMaxFixedShareDown);
   for (int level = level_ - 1; level > lowest; --level) {

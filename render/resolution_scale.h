@@ -32,10 +32,8 @@ struct ResolutionScale {
 
  private:
   void measureAutomatic(float seconds);
-  // Whether a window is the first at a new level, and after which move.
-  enum class FirstWindow { no, afterStepUp, afterStepDown };
-  void decide(FirstWindow first);
-  int levelToHoldBudget(FirstWindow first) const;
+  void decide(bool windowContradictsMove);
+  int levelToHoldBudget(bool windowContradictsMove) const;
   float predictedSecondsAt(int level, float fixedShare) const;
   float predictedSecondsOneUp() const;
   void learnFromMove();

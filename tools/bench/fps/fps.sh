@@ -14,7 +14,7 @@
 # explosion: the game's own loop also reports the frames before and after the crash apart. A yardstick
 # measured in the same run, one full-screen textured pass, tells how fast this machine draws.
 #
-# Usage: tools/bench/fps/fps.sh [seconds per run, default 20]   (HQ_RACE_ONLY=1: the two races alone)   (after a build: ./test.sh or cmake --build build)
+# Usage: tools/bench/fps/fps.sh [seconds per run, default 20]   (HQ_RACE_ONLY=1: the races alone)   (after a build: ./test.sh or cmake --build build)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../../.." && pwd)"
 seconds="${1:-20}"
